@@ -271,7 +271,7 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
     res.formNo = floatColumnNumber(f.formNo);
     if (adding) {
         const NumberGiven<double> given = numberOfNewDocument<double>(
-            res.formNo, std::nullopt, TakenInBox::GivesWay,
+            res.formNo, false, TakenInBox::GivesWay,
             [&](double n) { return formNumberHeld(m_db, n, s.currentFirmId); },
             [&] { return double(setup::nextRegistrationFormNumber(m_db, s.currentFirmId)); }, [] {});
         res.formNo = given.number;

@@ -187,7 +187,7 @@ SaveResult ProvisionalAdmissionStore::saveOnce(const ProvisionalForm& f, const Q
     if (adding) {
         m_formNoGiven.reset();
         const NumberGiven<double> given = numberOfNewDocument<double>(
-            formNo, std::nullopt, TakenInBox::GivesWay,
+            formNo, false, TakenInBox::GivesWay,
             [&](double) { return formNumberHeld(f.formNo, s.currentFirmId); },
             [&] { return double(setup::nextRegistrationFormNumber(m_db, s.currentFirmId)); }, [] {});
         formNo = given.number;

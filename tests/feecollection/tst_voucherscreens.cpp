@@ -405,6 +405,93 @@ private slots:
         QCOMPARE(Fx::refundFaults(), QStringList());
     }
 
+    // A refund whose number column holds a text an older version put there
+    // (SQLite keeps it, in a number column): the series counts its numbers
+    // alone, so the next refund is not numbered 1 again; the refund shows its
+    // number as stored, and a change or a cancellation of it is refused in
+    // words, its row left as it was, never written under 0.
+    void numberColumnHoldingText() {
+        Fx fx;
+        if (!db::Db::main().dialect().isSqlite())
+            QSKIP("a PostgreSQL number column holds no text: no older version could leave one there");
+        grantRights("FEES REFUND");
+        ScriptedMessagesGuard msgs;
+        frmStudentFeesRefund::setPrintHook([](report::Report&) {});
+        for (int i = 0; i < 3; ++i)
+            RefundWriter().saveNew(Fx::julyVoucher(10000, 0));
+        Fx::run("UPDATE STUDENT_FEES_REFUND SET FEE_VNO = 'abc' WHERE FEE_VNO = 3");
+        auto rowOfText = [] {
+            return db::SqlQuery::scalar(
+                       QStringLiteral(
+                           "SELECT typeof(FEE_VNO) || '/' || FEE_VNO || '/' || VNO_STATUS || '/' || "
+                           "FEES_TOTAL FROM STUDENT_FEES_REFUND WHERE REFUND_ID = 3"))
+                .toString();
+        };
+        const QString asLeft = rowOfText();
+        QCOMPARE(asLeft, QStringLiteral("text/abc/Active/10000"));
+
+        // The next refund: 3, the series' numbers 1 and 2 counted, the text passed over.
+        frmStudentFeesRefund f;
+        startVoucher(f);
+        QCOMPARE(child<QLineEdit>(f, "txtVoucher")->text(), QStringLiteral("3"));
+        child<QLineEdit>(f, "txtVoucher")->clear(); // the series' next, under the lock
+        setAmount(f, Fx::kHeadA, QStringLiteral("100"));
+        msgs->answers = {MessageService::Answer::No};
+        f.clickAdd();
+        QCOMPARE(Fx::count(QStringLiteral("SELECT COUNT(*) FROM STUDENT_FEES_REFUND WHERE FEE_VNO = 3")), 1);
+        QCOMPARE(Fx::count(QStringLiteral("SELECT COUNT(*) FROM STUDENT_FEES_REFUND WHERE FEE_VNO = 1")), 1);
+
+        // The refund of the text, found and loaded: its number as stored.
+        child<QLineEdit>(f, "txtSearch")->setText(QStringLiteral("ASHA"));
+        f.searchExisting();
+        child<QTableWidget>(f, "vsCombo")->setCurrentCell(0, 1);
+        auto* vouchers = child<QTableWidget>(f, "vsFeeVoucher");
+        int row = -1;
+        for (int r = 0; r < vouchers->rowCount(); ++r)
+            if (vouchers->item(r, 2) && vouchers->item(r, 2)->text() == QLatin1String("abc"))
+                row = r;
+        QVERIFY2(row >= 0, "the refund's number is not listed as stored");
+        vouchers->setCurrentCell(row, 1);
+        f.fillFromCombo();
+        QCOMPARE(child<QLineEdit>(f, "txtVoucher")->text(), QStringLiteral("abc"));
+
+        // Edit and Save: refused in words, nothing written.
+        msgs->shown.clear();
+        f.clickEdit();
+        f.clickAdd();
+        QVERIFY(!msgs->shown.empty());
+        QCOMPARE(
+            msgs->shown.front().text,
+            QStringLiteral("This refund is stored under \"abc\", which is not a number, which an earlier "
+                           "version left: it is kept as it is and cannot be changed or cancelled here."));
+        QCOMPARE(rowOfText(), asLeft);
+        // The box emptied (the voucher's own number kept): the same.
+        child<QLineEdit>(f, "txtVoucher")->clear();
+        msgs->shown.clear();
+        f.clickAdd();
+        QVERIFY(!msgs->shown.empty());
+        QVERIFY2(msgs->shown.front().text.startsWith(QStringLiteral("This refund is stored under \"abc\"")),
+                 qPrintable(msgs->shown.front().text));
+        QCOMPARE(rowOfText(), asLeft);
+        f.clickClose();
+
+        // Cancelled: refused the same way; its lines and postings stay.
+        vouchers->setCurrentCell(row, 1);
+        f.fillFromCombo();
+        msgs->shown.clear();
+        f.clickDelete();
+        child<QComboBox>(f, "cboReason")->setCurrentIndex(2);
+        msgs->answers = {MessageService::Answer::Yes};
+        f.deleteOk();
+        QVERIFY(
+            msgs->sawText(QStringLiteral("This refund is stored under \"abc\", which is not a number, which "
+                                         "an earlier version left: it is kept as it is and cannot be changed "
+                                         "or cancelled here.")));
+        QCOMPARE(rowOfText(), asLeft);
+        QVERIFY(Fx::count(
+                    QStringLiteral("SELECT COUNT(*) FROM STUDENT_FEES_REFUND_DTL WHERE REFUND_ID = 3")) > 0);
+    }
+
     // A receipt, a refund and an exemption saved with their text boxes left
     // empty store the empty text, never NULL, in the columns that hold a text
     // from every save.

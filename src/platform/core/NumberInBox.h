@@ -48,16 +48,17 @@ template <typename N> struct NumberGiven {
 // no other document of the series holds it (typed, or shown by the screen:
 // what is said or shown is what is stored); the series' next for an empty
 // box; a number held meanwhile gives way to the series' next, and says so,
-// or is refused by `refuse` (which throws), as `rule` says. `held(n)` asks
-// the series, `next()` takes its next number.
+// or is refused by `refuse` (which throws), as `rule` says. `shown`: the
+// number in the box is the one the screen showed. `held(n)` asks the
+// series, `next()` takes its next number.
 template <typename N, typename Held, typename Next, typename Refuse>
-NumberGiven<N> numberOfNewDocument(std::optional<N> inBox, std::optional<N> shown, TakenInBox rule, Held held,
-                                   Next next, Refuse refuse) {
+NumberGiven<N> numberOfNewDocument(std::optional<N> inBox, bool shown, TakenInBox rule, Held held, Next next,
+                                   Refuse refuse) {
     if (!inBox)
         return {N(next()), false};
     if (!held(*inBox))
         return {*inBox, false};
-    if (rule == TakenInBox::RefusedUnlessShown && !(shown && *shown == *inBox)) {
+    if (rule == TakenInBox::RefusedUnlessShown && !shown) {
         refuse();
         return {*inBox, false}; // not reached: refuse throws
     }
