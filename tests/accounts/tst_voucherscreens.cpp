@@ -296,6 +296,52 @@ private slots:
             s, qPrintable(QStringLiteral("ins-%1").arg(QString::fromLatin1(QTest::currentDataTag()))));
     }
 
+    // A ledger deleted on another workstation since the list was filled:
+    // "Do you want to Add New", and Yes opens the ledger master; the one-sided
+    // vouchers then empty the entry and ask for more, journal and contra end
+    // Ins there. No line either way.
+    void insOfALedgerGoneMeanwhile_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<bool>("emptied");
+        const QString addNew = QStringLiteral("Do you want to Add New");
+        QTest::newRow("payment") << "frmVoucherPayment"
+                                 << QStringList{addNew, QStringLiteral("Any more Payments!!!")} << true;
+        QTest::newRow("receipt") << "frmVoucherReceipt"
+                                 << QStringList{addNew, QStringLiteral("Any more Receipts!!!")} << true;
+        QTest::newRow("journal") << "frmVoucherJournal" << QStringList{addNew} << false;
+    }
+    void insOfALedgerGoneMeanwhile() {
+        QFETCH(QString, window);
+        QFETCH(QStringList, asked);
+        QFETCH(bool, emptied);
+        Fixture fx;
+        frmVoucher s(*VoucherKind::byWindowName(window));
+        QVERIFY(test::activate(&s));
+        QVERIFY(s.onAdd());
+        s.chooseLedger(41);
+        SqlQuery::run(QStringLiteral("DELETE FROM LEDGER_MASTER WHERE LEDGER_ID = 41"));
+        auto* box = child<QLineEdit>(&s, "TxtCredit");
+        if (!box->isEnabled())
+            box = child<QLineEdit>(&s, "txtDebit");
+        box->setFocus();
+        QTest::keyClicks(box, QStringLiteral("25"));
+        auto* ins = child<QPushButton>(&s, "cmdInsert");
+        ins->setFocus();
+        fx.msgs->shown.clear();
+        fx.msgs->answers = {MessageService::Answer::Yes, MessageService::Answer::No};
+        QTest::keyClick(ins, Qt::Key_Space);
+        QStringList told;
+        for (const auto& m : fx.msgs->shown)
+            told << m.text;
+        QCOMPARE(told, asked);
+        QCOMPARE(s.lineCount(), 0);
+        QCOMPARE(box->text().isEmpty(), emptied);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("frmLedgerMaster"))
+                w->close();
+    }
+
     // The amount boxes in the "0.00" form once left, each way a clerk types:
     // "12:30" reads 12, an emptied box 0.
     void amountBoxesInTheirForm() {
