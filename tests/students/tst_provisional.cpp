@@ -43,6 +43,8 @@ private slots:
     void formNumberBoxFollowsItsRules();
     void rightsAndEscOnTheScreen();
     void workstationsSavingAtOnceGetDistinctKeysAndFormNumbers();
+    void twoSchoolsFormNumbers_data();
+    void twoSchoolsFormNumbers();
 
 private:
     std::unique_ptr<test::TestDb> m_db;
@@ -326,6 +328,85 @@ void TestProvisional::workstationsSavingAtOnceGetDistinctKeysAndFormNumbers() {
         QVERIFY(test::integrity::duplicateNumbers(db::Db::main(), QLatin1String(table), QLatin1String(column))
                     .isEmpty());
     QCOMPARE(count(QStringLiteral("STUDENT_FEE_CHART")), 20 * 6);
+}
+
+// Two schools whose form numbers run apart (the numbering flag per firm),
+// on the provisional admission screen as on the admission screen: the
+// second school's "01" is stored as 1 beside the first school's 1; the
+// first school's "01" gives way to its next, and is said. With one series
+// over both schools the second school's "01" gives way too.
+void TestProvisional::twoSchoolsFormNumbers_data() {
+    QTest::addColumn<bool>("perFirm");
+    QTest::addColumn<QStringList>("toldB");
+    QTest::addColumn<double>("storedB");
+    QTest::newRow("a series per school") << true << QStringList{} << 1.0;
+    QTest::newRow("one series") << false
+                                << QStringList{QStringLiteral(
+                                       "Form No 01 is already given to another student. "
+                                       "This admission is given Form No 2.")}
+                                << 2.0;
+}
+
+void TestProvisional::twoSchoolsFormNumbers() {
+    QFETCH(bool, perFirm);
+    QFETCH(QStringList, toldB);
+    QFETCH(double, storedB);
+    // A fee schedule for a class of each school.
+    run(QStringLiteral("INSERT INTO COURSE_FEE_MONTHLY (M_STRUCT_ID, COURSE_ID, SEMESTER_ID, FINANCIAL_YR, "
+                       "ADMIT_TYPE, LEDGER_ID) VALUES (1, 10, 11, '2024-2025', 'DAY-BOARDERS', 5), "
+                       "(2, 20, 21, '2024-2025', 'DAY-BOARDERS', 5)"));
+    run(QStringLiteral(
+        "INSERT INTO COURSE_FEE_STRUCT (STRUCT_ID, COURSE_ID, SEMESTER_ID, LEDGER_ID, FINANCIAL_YR, "
+        "ADMIT_TYPE, TUTION_FEE) VALUES (1, 10, 11, 4, '2024-2025', 'DAY-BOARDERS', 50000), "
+        "(2, 20, 21, 4, '2024-2025', 'DAY-BOARDERS', 50000)"));
+    session().numberingFlags.registrationFormPerFirm = perFirm;
+    ProvisionalForm held = applicant(QStringLiteral("FIRST HOLDER"));
+    held.formNo = QStringLiteral("1");
+    ProvisionalAdmissionStore().save(held, chartOf(held), true);
+    auto admit = [&](int firm, qint64 course, qint64 section, const QString& name) {
+        session().currentFirmId = firm;
+        frmStudentNew s;
+        s.cmdaddClick();
+        auto* c = s.findChild<QComboBox*>(QStringLiteral("cboCourse"));
+        auto* sem = s.findChild<QComboBox*>(QStringLiteral("cboSemester"));
+        c->setCurrentIndex(c->findData(course));
+        sem->setCurrentIndex(sem->findData(section));
+        s.lookUpFees();
+        auto* session_ = s.findChild<QComboBox*>(QStringLiteral("cboSession"));
+        session_->setCurrentIndex(session_->findData(kSession));
+        s.findChild<QLineEdit*>(QStringLiteral("txtStudentName"))->setText(name);
+        s.findChild<QLineEdit*>(QStringLiteral("txtFatherName"))->setText(QStringLiteral("RAM"));
+        auto* sex = s.findChild<QComboBox*>(QStringLiteral("cboSex"));
+        sex->setCurrentIndex(sex->findText(QStringLiteral("Female")));
+        s.findChild<QLineEdit*>(QStringLiteral("txtInstallment"))->setText(QStringLiteral("3"));
+        auto* box = s.findChild<QLineEdit*>(QStringLiteral("txtFormNo"));
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("01"));
+        QTest::keyClick(box, Qt::Key_Tab);
+        (*m_msg)->shown.clear();
+        s.cmdaddClick();
+        QStringList told;
+        for (const auto& m : (*m_msg)->shown)
+            told << m.text;
+        return told;
+    };
+    auto formOf = [](const char* name) {
+        return value(QStringLiteral("SELECT FORM_NO FROM STUDENT_MASTER WHERE STUDENT_NAME = '%1'")
+                         .arg(QLatin1String(name)))
+            .toDouble();
+    };
+    QCOMPARE(admit(kFirmB, kClassB, kSecB1, QStringLiteral("SECOND SCHOOL")), toldB);
+    QCOMPARE(formOf("SECOND SCHOOL"), storedB);
+    const double nextA = perFirm ? 2.0 : 3.0;
+    QCOMPARE(admit(kFirmA, kClassA, kSecA1, QStringLiteral("FIRST SCHOOL")),
+             QStringList{QStringLiteral("Form No 01 is already given to another student. This admission is "
+                                        "given Form No %1.")
+                             .arg(nextA)});
+    QCOMPARE(formOf("FIRST SCHOOL"), nextA);
+    QCOMPARE(formOf("FIRST HOLDER"), 1.0);
+    session().currentFirmId = kFirmA;
+    session().numberingFlags.registrationFormPerFirm = false;
 }
 
 QTEST_MAIN(TestProvisional)
