@@ -2,6 +2,7 @@
 #include "VoucherFixture.h"
 #include "fees/collection/FeeRefundPrint.h"
 #include "fees/collection/FeeVoucher.h"
+#include "fees/collection/ReceiptCanceller.h"
 #include "fees/collection/ReceiptWriter.h"
 #include "fees/collection/frmStudentFeesRefund.h"
 #include "fees/collection/rptFeesExemption.h"
@@ -490,6 +491,25 @@ private slots:
         QCOMPARE(rowOfText(), asLeft);
         QVERIFY(Fx::count(
                     QStringLiteral("SELECT COUNT(*) FROM STUDENT_FEES_REFUND_DTL WHERE REFUND_ID = 3")) > 0);
+
+        // A fee receipt so stored, the same: refused, never written under 0.
+        const SavedReceipt receipt = ReceiptWriter().saveNew(Fx::julyReceipt());
+        db::SqlQuery::run(QStringLiteral("UPDATE STUDENT_FEES SET FEE_VNO = 'xyz' WHERE FEES_ID = :id"),
+                          {{QStringLiteral(":id"), receipt.feesId}});
+        const auto receiptRow = [&receipt] {
+            return db::SqlQuery::scalar(QStringLiteral("SELECT typeof(FEE_VNO) || '/' || FEE_VNO || '/' || "
+                                                       "VNO_STATUS FROM STUDENT_FEES WHERE FEES_ID = :id"),
+                                        {{QStringLiteral(":id"), receipt.feesId}})
+                .toString();
+        };
+        const qint64 postings = Fx::count(QStringLiteral("SELECT COUNT(*) FROM TRANSECTION_MASTER"));
+        QVERIFY_THROWS_EXCEPTION(CollectionRefusal,
+                                 ReceiptWriter().saveChange(receipt.feesId, Fx::julyReceipt()));
+        QVERIFY_THROWS_EXCEPTION(
+            CollectionRefusal,
+            ReceiptCanceller().cancel(receipt.feesId, QStringLiteral("Wrong Amount Entered")));
+        QCOMPARE(receiptRow(), QStringLiteral("text/xyz/Active"));
+        QCOMPARE(Fx::count(QStringLiteral("SELECT COUNT(*) FROM TRANSECTION_MASTER")), postings);
     }
 
     // A receipt, a refund and an exemption saved with their text boxes left

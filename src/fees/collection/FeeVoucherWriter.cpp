@@ -4,7 +4,6 @@
 #include "fees/collection/ReceiptNumbers.h"
 #include "platform/core/NumberInBox.h"
 #include "platform/core/Session.h"
-#include "platform/core/TypedText.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/EmptyText.h"
 #include "platform/db/KeyAllocator.h"
@@ -114,24 +113,6 @@ accounts::DocumentKey refundKey(qint64 holder, qint64 number, qint64 firmId, con
     return accounts::DocumentKey{holder, number, accounts::kind::FeeRefund, int(firmId), date};
 }
 
-// A voucher stored without a number, or under a text that is none (an
-// earlier version kept it so): a change or a cancellation would store it
-// under 0 and miss its postings, so it is left as it is, and said.
-void refuseUnnumbered(const db::DocumentLock& doc, const FeeVoucherPolicy& p) {
-    const QVariant v = doc.value(QStringLiteral("FEE_VNO"));
-    bool number = false;
-    v.toLongLong(&number);
-    if (!v.isNull() && number)
-        return;
-    throw CollectionRefusal(
-        QStringLiteral("This %1 is stored %2, which an earlier version left: it is kept as it is and cannot "
-                       "be changed or cancelled here.")
-            .arg(p.documentName.toLower(),
-                 v.isNull() ? QStringLiteral("without a number")
-                            : QStringLiteral("under \"%1\", which is not a number").arg(storedNumberText(v))),
-        p.title);
-}
-
 } // namespace
 
 void FeeVoucherWriter::refuseNumber() const {
@@ -226,7 +207,7 @@ SavedReceipt FeeVoucherWriter::saveChange(qint64 id, const FeeVoucherInput& in) 
             throw CollectionRefusal(
                 QStringLiteral("A cancelled %1 cannot be changed.").arg(m_p.documentName.toLower()),
                 m_p.title);
-        refuseUnnumbered(old, m_p);
+        refuseUnnumbered(old.value(QStringLiteral("FEE_VNO")), m_p.documentName.toLower(), m_p.title);
         // The number series too, as a new voucher takes it: a typed number is
         // checked free while no other save can take it.
         const qint64 semId = old.integer(QStringLiteral("SEM_ID"));
@@ -355,7 +336,7 @@ void FeeVoucherWriter::cancel(qint64 id, const QString& reason) {
             throw CollectionRefusal(QStringLiteral("The refund is no longer there."), m_p.title);
         if (doc.hasStatus(QStringLiteral("VNO_STATUS"), QStringLiteral("Inactive")))
             throw CollectionRefusal(QStringLiteral("This refund is already cancelled."), m_p.title);
-        refuseUnnumbered(doc, m_p);
+        refuseUnnumbered(doc.value(QStringLiteral("FEE_VNO")), m_p.documentName.toLower(), m_p.title);
         const auto e = readEnrolment(m_db, doc.integer(QStringLiteral("SEM_ID")));
         const qint64 holder = e ? e->holderNumber : 0;
         const qint64 firm = doc.isNull(QStringLiteral("UNIVERSITY_ID"))
