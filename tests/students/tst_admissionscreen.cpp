@@ -1,5 +1,6 @@
 #include "AdmissionTyping.h"
 #include "StudentFixture.h"
+#include "TwoSchools.h"
 #include "fixtures/GridTyping.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/MessageService.h"
@@ -347,21 +348,9 @@ void TestAdmissionScreen::overlongGridTextNamesItsDocument() {
     QCOMPARE(child<QPushButton>(s, "cmdadd")->text(), QStringLiteral("&Save"));
 }
 
-// Two schools whose form numbers run apart (the numbering flag per firm):
-// the second school's admission typed "01" is stored as 1, the first
-// school's 1 notwithstanding; the first school's own "01" gives way to its
-// next, and the clerk is told. With one series over both schools the second
-// school's "01" gives way too. Typed with the keys on the admission screen.
+// Two schools' form numbers (TwoSchools.h) on this screen.
 void TestAdmissionScreen::twoSchoolsFormNumbers_data() {
-    QTest::addColumn<bool>("perFirm");
-    QTest::addColumn<QStringList>("toldB");
-    QTest::addColumn<double>("storedB");
-    QTest::newRow("a series per school") << true << QStringList{} << 1.0;
-    QTest::newRow("one series") << false
-                                << QStringList{QStringLiteral(
-                                       "Form No 01 is already given to another student. "
-                                       "This admission is given Form No 2.")}
-                                << 2.0;
+    twoSchoolsFormNumberRows();
 }
 
 void TestAdmissionScreen::twoSchoolsFormNumbers() {
@@ -372,41 +361,16 @@ void TestAdmissionScreen::twoSchoolsFormNumbers() {
     AdmissionForm held = sampleForm(QStringLiteral("FIRST HOLDER"));
     held.formNo = QStringLiteral("1");
     AdmissionStore().save(held, true);
-    auto admit = [&](int firm, qint64 course, qint64 section, const QString& name) {
-        session().currentFirmId = firm;
-        frmStudentSchool s;
-        s.cmdaddClick();
-        typeStudent(s, name);
-        ui::selectComboItem(child<QComboBox>(s, "cboCourse"), course);
-        ui::selectComboItem(child<QComboBox>(s, "cboSemester"), section);
-        auto* box = child<QLineEdit>(s, "txtFormNo");
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClicks(box, QStringLiteral("01"));
-        QTest::keyClick(box, Qt::Key_Tab);
-        (*m_msg)->shown.clear();
-        s.cmdaddClick();
-        QStringList told;
-        for (const auto& m : (*m_msg)->shown)
-            told << m.text;
-        return told;
-    };
-    auto formOf = [](const char* name) {
-        return value(QStringLiteral("SELECT FORM_NO FROM STUDENT_MASTER WHERE STUDENT_NAME = '%1'")
-                         .arg(QLatin1String(name)))
-            .toDouble();
-    };
-    QCOMPARE(admit(kFirmB, kClassB, kSecB1, QStringLiteral("SECOND SCHOOL")), toldB);
-    QCOMPARE(formOf("SECOND SCHOOL"), storedB);
-    const double nextA = perFirm ? 2.0 : 3.0;
-    QCOMPARE(admit(kFirmA, kClassA, kSecA1, QStringLiteral("FIRST SCHOOL")),
-             QStringList{QStringLiteral("Form No 01 is already given to another student. This admission is "
-                                        "given Form No %1.")
-                             .arg(nextA)});
-    QCOMPARE(formOf("FIRST SCHOOL"), nextA);
-    QCOMPARE(formOf("FIRST HOLDER"), 1.0);
-    session().currentFirmId = kFirmA;
-    session().numberingFlags.registrationFormPerFirm = false;
+    expectTwoSchoolsFormNumbers(perFirm, toldB, storedB,
+                                [&](int firm, qint64 course, qint64 section, const QString& name) {
+                                    session().currentFirmId = firm;
+                                    frmStudentSchool s;
+                                    s.cmdaddClick();
+                                    typeStudent(s, name);
+                                    ui::selectComboItem(child<QComboBox>(s, "cboCourse"), course);
+                                    ui::selectComboItem(child<QComboBox>(s, "cboSemester"), section);
+                                    return typeFormNumberAndSave(s, **m_msg, [&s] { s.cmdaddClick(); });
+                                });
 }
 
 QTEST_MAIN(TestAdmissionScreen)

@@ -1,5 +1,6 @@
 #include "AdmissionForms.h"
 #include "StudentFixture.h"
+#include "TwoSchools.h"
 #include "fixtures/Concurrency.h"
 #include "fixtures/Integrity.h"
 #include "fixtures/TestDb.h"
@@ -330,21 +331,9 @@ void TestProvisional::workstationsSavingAtOnceGetDistinctKeysAndFormNumbers() {
     QCOMPARE(count(QStringLiteral("STUDENT_FEE_CHART")), 20 * 6);
 }
 
-// Two schools whose form numbers run apart (the numbering flag per firm),
-// on the provisional admission screen as on the admission screen: the
-// second school's "01" is stored as 1 beside the first school's 1; the
-// first school's "01" gives way to its next, and is said. With one series
-// over both schools the second school's "01" gives way too.
+// Two schools' form numbers (TwoSchools.h) on this screen.
 void TestProvisional::twoSchoolsFormNumbers_data() {
-    QTest::addColumn<bool>("perFirm");
-    QTest::addColumn<QStringList>("toldB");
-    QTest::addColumn<double>("storedB");
-    QTest::newRow("a series per school") << true << QStringList{} << 1.0;
-    QTest::newRow("one series") << false
-                                << QStringList{QStringLiteral(
-                                       "Form No 01 is already given to another student. "
-                                       "This admission is given Form No 2.")}
-                                << 2.0;
+    twoSchoolsFormNumberRows();
 }
 
 void TestProvisional::twoSchoolsFormNumbers() {
@@ -363,50 +352,25 @@ void TestProvisional::twoSchoolsFormNumbers() {
     ProvisionalForm held = applicant(QStringLiteral("FIRST HOLDER"));
     held.formNo = QStringLiteral("1");
     ProvisionalAdmissionStore().save(held, chartOf(held), true);
-    auto admit = [&](int firm, qint64 course, qint64 section, const QString& name) {
-        session().currentFirmId = firm;
-        frmStudentNew s;
-        s.cmdaddClick();
-        auto* c = s.findChild<QComboBox*>(QStringLiteral("cboCourse"));
-        auto* sem = s.findChild<QComboBox*>(QStringLiteral("cboSemester"));
-        c->setCurrentIndex(c->findData(course));
-        sem->setCurrentIndex(sem->findData(section));
-        s.lookUpFees();
-        auto* session_ = s.findChild<QComboBox*>(QStringLiteral("cboSession"));
-        session_->setCurrentIndex(session_->findData(kSession));
-        s.findChild<QLineEdit*>(QStringLiteral("txtStudentName"))->setText(name);
-        s.findChild<QLineEdit*>(QStringLiteral("txtFatherName"))->setText(QStringLiteral("RAM"));
-        auto* sex = s.findChild<QComboBox*>(QStringLiteral("cboSex"));
-        sex->setCurrentIndex(sex->findText(QStringLiteral("Female")));
-        s.findChild<QLineEdit*>(QStringLiteral("txtInstallment"))->setText(QStringLiteral("3"));
-        auto* box = s.findChild<QLineEdit*>(QStringLiteral("txtFormNo"));
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClicks(box, QStringLiteral("01"));
-        QTest::keyClick(box, Qt::Key_Tab);
-        (*m_msg)->shown.clear();
-        s.cmdaddClick();
-        QStringList told;
-        for (const auto& m : (*m_msg)->shown)
-            told << m.text;
-        return told;
-    };
-    auto formOf = [](const char* name) {
-        return value(QStringLiteral("SELECT FORM_NO FROM STUDENT_MASTER WHERE STUDENT_NAME = '%1'")
-                         .arg(QLatin1String(name)))
-            .toDouble();
-    };
-    QCOMPARE(admit(kFirmB, kClassB, kSecB1, QStringLiteral("SECOND SCHOOL")), toldB);
-    QCOMPARE(formOf("SECOND SCHOOL"), storedB);
-    const double nextA = perFirm ? 2.0 : 3.0;
-    QCOMPARE(admit(kFirmA, kClassA, kSecA1, QStringLiteral("FIRST SCHOOL")),
-             QStringList{QStringLiteral("Form No 01 is already given to another student. This admission is "
-                                        "given Form No %1.")
-                             .arg(nextA)});
-    QCOMPARE(formOf("FIRST SCHOOL"), nextA);
-    QCOMPARE(formOf("FIRST HOLDER"), 1.0);
-    session().currentFirmId = kFirmA;
-    session().numberingFlags.registrationFormPerFirm = false;
+    expectTwoSchoolsFormNumbers(
+        perFirm, toldB, storedB, [&](int firm, qint64 course, qint64 section, const QString& name) {
+            session().currentFirmId = firm;
+            frmStudentNew s;
+            s.cmdaddClick();
+            auto* c = s.findChild<QComboBox*>(QStringLiteral("cboCourse"));
+            auto* sem = s.findChild<QComboBox*>(QStringLiteral("cboSemester"));
+            c->setCurrentIndex(c->findData(course));
+            sem->setCurrentIndex(sem->findData(section));
+            s.lookUpFees();
+            auto* session_ = s.findChild<QComboBox*>(QStringLiteral("cboSession"));
+            session_->setCurrentIndex(session_->findData(kSession));
+            s.findChild<QLineEdit*>(QStringLiteral("txtStudentName"))->setText(name);
+            s.findChild<QLineEdit*>(QStringLiteral("txtFatherName"))->setText(QStringLiteral("RAM"));
+            auto* sex = s.findChild<QComboBox*>(QStringLiteral("cboSex"));
+            sex->setCurrentIndex(sex->findText(QStringLiteral("Female")));
+            s.findChild<QLineEdit*>(QStringLiteral("txtInstallment"))->setText(QStringLiteral("3"));
+            return typeFormNumberAndSave(s, **m_msg, [&s] { s.cmdaddClick(); });
+        });
 }
 
 QTEST_MAIN(TestProvisional)
