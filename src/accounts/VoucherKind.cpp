@@ -60,6 +60,7 @@ VoucherKind makeReceipt() {
     k.module = QStringLiteral("RECEIPT VOUCHERS");
     k.lines = LineSide::Debit;
     k.listed = ListedRows::CreditZero;
+    k.invalidEntry = InvalidEntry::AskThenEnd;
     k.addGuardUnderGroups = {8, 12, 23};
     k.addGuardMessage = QStringLiteral("Please Create Ledger for Receipt... ");
     k.counterLabel = QStringLiteral("Receive At :");
@@ -84,6 +85,8 @@ VoucherKind makeJournal() {
     k.counter = CounterLedger::None;
     k.bankCash = BankCashMark::None;
     k.listed = ListedRows::All;
+    k.invalidEntry = InvalidEntry::Quiet;
+    k.newLedgerEndsIns = true;
     k.addGuardMessage = QStringLiteral("Please Create Ledgers... ");
     k.tallyMessage = QStringLiteral("Please tally Debit and Credit to Save Journal");
     k.deleteQuestion = QStringLiteral("Are you sure to Delete this Journal Voucher");

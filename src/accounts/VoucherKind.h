@@ -29,6 +29,22 @@ enum class LedgerScope { All, CashBank };
 // Which posting rows make a voucher's entry in its list (the head rows).
 enum class ListedRows { DebitZero, CreditZero, All };
 
+// What Ins does with an entry it cannot add as it stands: no ledger chosen,
+// or an amount of 0.
+enum class InvalidEntry {
+    // "Invalid Entry. Do you want to Correct !!!": Yes goes back to the
+    // ledger box; No goes on with the entry as it stands (without a ledger,
+    // "Do you want to Add New"; with an amount of 0, a line with an empty
+    // amount cell).
+    AskThenGoOn,
+    // The same question; Yes goes back to the ledger box, No to the counter
+    // ledger, and Ins ends either way with nothing added.
+    AskThenEnd,
+    // No question: without a ledger the focus goes back to the ledger box and
+    // Ins ends; an amount of 0 adds a line whose Debit and Credit cells are empty.
+    Quiet,
+};
+
 // One kind of manual voucher: everything in which the five voucher screens
 // differ, as data. The screens, the writer and the prints read it.
 struct VoucherKind {
@@ -44,6 +60,10 @@ struct VoucherKind {
     BankCashMark bankCash = BankCashMark::ByGroup;
     LedgerScope ledgers = LedgerScope::All;
     ListedRows listed = ListedRows::DebitZero;
+    InvalidEntry invalidEntry = InvalidEntry::AskThenGoOn;
+    // "Do you want to Add New" answered Yes (the ledger master opened): Ins
+    // ends there, or it empties the entry and asks for more lines as after a line.
+    bool newLedgerEndsIns = false;
 
     // Add guard: ledgers whose group stands under one of these groups (empty:
     // any ledger of the scope) must number at least addGuardMinimum.

@@ -169,15 +169,16 @@ void frmVoucher::build() {
         m_debitBox->setObjectName(QStringLiteral("txtDebit"));
         makeNumberBox(m_debitBox);
         ui::refuseAmountPastBound(m_debitBox);
-        ui::showFigureOnceLeft(m_debitBox, Money::kPlaces);
+        ui::showAmountOnceLeft(m_debitBox);
         entry->addWidget(m_debitBox, 1, col++);
     }
     m_amountBox = new QLineEdit(m_entry);
     m_amountBox->setObjectName(QStringLiteral("TxtCredit"));
     makeNumberBox(m_amountBox);
     ui::refuseAmountPastBound(m_amountBox);
-    // Once left, each amount box shows the amount to the paisa that Ins puts on the line.
-    ui::showFigureOnceLeft(m_amountBox, Money::kPlaces);
+    // Once left, each amount box shows the amount Ins puts on the line, in
+    // the "0.00" form ("12:30" shows 12.00, an empty box 0.00).
+    ui::showAmountOnceLeft(m_amountBox);
     entry->addWidget(m_amountBox, 1, col++);
     m_insert = makeButton(m_entry, QStringLiteral("cmdInsert"), QStringLiteral("&Ins"));
     m_insert->setToolTip(QStringLiteral("Click to add record in Data Grid"));
@@ -529,12 +530,21 @@ bool frmVoucher::insertLine() {
                             : (m_sanction ? static_cast<QWidget*>(m_sanction)
                                           : (m_party ? static_cast<QWidget*>(m_party) : m_narration));
     if (!chosen || amount.isZero()) {
-        if (messages().show(QStringLiteral("Invalid Entry. Do you want to Correct !!!"), QString(),
-                            Icon::None, Buttons::YesNo) == Answer::Yes) {
+        // Each kind answers such an entry its own way (VoucherKind::invalidEntry).
+        if (m_kind.invalidEntry == InvalidEntry::Quiet) {
+            if (!chosen) {
+                m_ledger->setFocus();
+                return false;
+            }
+        } else if (messages().show(QStringLiteral("Invalid Entry. Do you want to Correct !!!"), QString(),
+                                   Icon::None, Buttons::YesNo) == Answer::Yes) {
             m_ledger->setFocus();
             return false;
+        } else {
+            after->setFocus();
+            if (m_kind.invalidEntry == InvalidEntry::AskThenEnd)
+                return false;
         }
-        after->setFocus();
     }
     const int ledgerId = chosen ? int(m_ledger->itemData(index).toLongLong()) : 0;
     QHash<int, int> groups;
@@ -554,6 +564,8 @@ bool frmVoucher::insertLine() {
                             Icon::None, Buttons::YesNo) != Answer::Yes)
             return false;
         openLedgerMaster();
+        if (m_kind.newLedgerEndsIns)
+            return false;
     } else {
         const QString side = debitSide ? QStringLiteral("Dr") : QStringLiteral("Cr");
         appendLine(ledgerId, m_ledger->itemText(index), groups.value(ledgerId), balance, side,

@@ -61,6 +61,19 @@ QString windowNameOf(SlipKind kind) {
 // On the NO cell: the row is a stored line not changed since it was loaded,
 // so its NET, AMT and V AMT are the stored ones.
 constexpr int kAsStored = Qt::UserRole + 3;
+
+// The units factor a line stores of a typed units text (a fraction, 0, an
+// empty text or a word counts 1), as X and the Units box show it; nullopt
+// for a number too large to read, which stays as typed for its refusal.
+std::optional<QString> unitsFactorShown(const QString& typed) {
+    const std::optional<TenThousandths> units =
+        startsWithNumber(typed) ? TenThousandths::tryLeading(typed) : std::optional(TenThousandths());
+    if (!units)
+        return std::nullopt;
+    IssueLine l;
+    l.units = *units;
+    return l.factor().toString();
+}
 } // namespace
 
 IssueSlipScreen::IssueSlipScreen(SlipKind kind, QWidget* parent)
@@ -132,11 +145,8 @@ IssueSlipScreen::IssueSlipScreen(SlipKind kind, QWidget* parent)
     m_editing->setFigureColumns({ColX, ColQty, ColFree, ColRate, ColVat}, TenThousandths::kPlaces);
     // X shows the units factor the line stores and is worked out with (a
     // fraction, 0 or a negative figure counts 1).
-    m_editing->setKeptFigure(ColX, [](const QString& figure) {
-        IssueLine l;
-        l.units = TenThousandths::tryLeading(figure).value_or(TenThousandths());
-        return l.factor().toString();
-    });
+    m_editing->setKeptFigure(ColX,
+                             [](const QString& figure) { return unitsFactorShown(figure).value_or(figure); });
     // The quantities as quantities, the VAT % readable, and the line they make
     // workable and within the bound: all checked in the cell, before it is taken.
     m_editing->setCellCheck(
@@ -181,8 +191,15 @@ IssueSlipScreen::IssueSlipScreen(SlipKind kind, QWidget* parent)
     refuseFigureTooLarge(m_st, QStringLiteral("ST %"));
     refuseFigureTooLarge(m_billVat, QStringLiteral("Vat %"));
     // Number boxes show the figure they read as once left, at their column's scale.
-    for (QLineEdit* e : {m_qty, m_free, m_units, m_rate, m_vat, m_st, m_billVat})
+    for (QLineEdit* e : {m_qty, m_free, m_rate, m_vat, m_st, m_billVat})
         showFigureWhenLeft(e, TenThousandths::kPlaces);
+    // The Units box, once left, shows the factor the line will store and X
+    // will show (0.5 shows 1), whatever was typed.
+    connect(m_units, &QLineEdit::editingFinished, m_units, [this] {
+        if (const std::optional<QString> shown = unitsFactorShown(m_units->text());
+            shown && *shown != m_units->text())
+            m_units->setText(*shown);
+    });
     for (QLineEdit* e : {m_total, m_disc, m_net})
         showFigureWhenLeft(e, Money::kPlaces);
     for (QLineEdit* e : {m_truck, m_requestedBy, m_remark})

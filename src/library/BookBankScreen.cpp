@@ -10,6 +10,7 @@
 #include "platform/core/EditionCaptions.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/NumberInBox.h"
 #include "platform/core/Rights.h"
 #include "platform/core/Session.h"
 #include "platform/core/TypedText.h"
@@ -378,9 +379,12 @@ void BookBankScreen::tellNumberGiven(qint64 id, const QString& shown) {
     } catch (const db::DbError&) {
         return;
     }
-    if (v && QString::number(v->number) != shown)
+    // The numbers compared as numbers, not as the texts they are written in.
+    const std::optional<qint64> said = readBoxNumber(shown).value();
+    if (v && said && *said != v->number)
         messages().show(ui::numberTakenMessage(QStringLiteral("Voucher No"), QStringLiteral("voucher"),
-                                               QStringLiteral("voucher"), shown, QString::number(v->number)),
+                                               QStringLiteral("voucher"), QString::number(*said),
+                                               QString::number(v->number)),
                         windowTitle(), MessageService::Icon::Information);
 }
 

@@ -68,7 +68,8 @@ qint64 BookBankWriter::proposeNumber(const QString& prefix) const {
     const QString head = prefix + QLatin1Char('-');
     return SqlQuery::scalar(m_db,
                             QStringLiteral("SELECT COALESCE(MAX(VOUCHER_NO), 0) + 1 FROM BOOK_BANK_ISSUE "
-                                           "WHERE SUBSTR(VOUCHER_NO_TXT, 1, :n) = :head"),
+                                           "WHERE SUBSTR(VOUCHER_NO_TXT, 1, :n) = :head AND %1")
+                                .arg(m_db.dialect().holdsNumber(QStringLiteral("VOUCHER_NO"))),
                             {{QStringLiteral(":n"), head.size()}, {QStringLiteral(":head"), head}})
         .toLongLong();
 }

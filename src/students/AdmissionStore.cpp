@@ -5,6 +5,7 @@
 #include "platform/core/AmountBound.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/Money.h"
+#include "platform/core/NumberInBox.h"
 #include "platform/core/Session.h"
 #include "platform/db/BoundValue.h"
 #include "platform/db/Catalogue.h"
@@ -269,9 +270,13 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
     // workstation since it was proposed or said): then the series' next,
     // under the write lock, and the screen says which was given.
     res.formNo = floatColumnNumber(f.formNo);
-    if (adding && formNumberHeld(m_db, res.formNo, s.currentFirmId)) {
-        res.formNo = double(setup::nextRegistrationFormNumber(m_db, s.currentFirmId));
-        res.formNoReplaced = true;
+    if (adding) {
+        const NumberGiven<double> given = numberOfNewDocument<double>(
+            res.formNo, false, TakenInBox::GivesWay,
+            [&](double n) { return formNumberHeld(m_db, n, s.currentFirmId); },
+            [&] { return double(setup::nextRegistrationFormNumber(m_db, s.currentFirmId)); }, [] {});
+        res.formNo = given.number;
+        res.formNoReplaced = given.gaveWay;
     }
 
     // The student row.

@@ -1,6 +1,7 @@
 #include "students/ProvisionalAdmission.h"
 
 #include "accounts/PostingWriter.h"
+#include "platform/core/NumberInBox.h"
 #include "platform/core/Session.h"
 #include "platform/db/BoundValue.h"
 #include "platform/db/DbError.h"
@@ -185,10 +186,13 @@ SaveResult ProvisionalAdmissionStore::saveOnce(const ProvisionalForm& f, const Q
     double formNo = floatColumnNumber(f.formNo);
     if (adding) {
         m_formNoGiven.reset();
-        if (formNumberHeld(f.formNo, s.currentFirmId))
-            m_formNoGiven = setup::nextRegistrationFormNumber(m_db, s.currentFirmId);
-        if (m_formNoGiven)
-            formNo = double(*m_formNoGiven);
+        const NumberGiven<double> given = numberOfNewDocument<double>(
+            formNo, false, TakenInBox::GivesWay,
+            [&](double) { return formNumberHeld(f.formNo, s.currentFirmId); },
+            [&] { return double(setup::nextRegistrationFormNumber(m_db, s.currentFirmId)); }, [] {});
+        formNo = given.number;
+        if (given.gaveWay)
+            m_formNoGiven = qint64(formNo);
         m_lastFormNo = qint64(formNo);
     }
 

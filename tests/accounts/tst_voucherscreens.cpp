@@ -156,7 +156,10 @@ private slots:
             const char* typed;
             const char* shown;
             qint64 paise;
-        } amounts[] = {{"1500.0049", "1500", 150000}, {"1500.006", "1500.01", 150001}, {"007.5", "7.5", 750}};
+        } amounts[] = {{"1500.0049", "1500.00", 150000},
+                       {"1500.006", "1500.01", 150001},
+                       {"007.5", "7.50", 750},
+                       {"12:30", "12.00", 1200}};
         for (const VoucherKind* k : VoucherKind::all()) {
             QStringList boxes{QStringLiteral("TxtCredit")};
             if (!k->oneSided())
@@ -203,6 +206,174 @@ private slots:
 
     // A payment voucher entered, saved and shown at once, called back, edited
     // in its grid and saved again.
+    // Ins with no ledger chosen, or with an amount of 0, as each kind's line
+    // entry answers it: the payment vouchers ask and, on No, go on with the
+    // entry; the receipt asks and ends either way; journal and contra ask
+    // nothing: no ledger sends the focus back to the ledger box, an amount of
+    // 0 adds a line whose Debit and Credit cells are empty. Driven by keys.
+    void insOfAnEntryItCannotAdd_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("ledger");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QString>("focus");
+        const QString invalid = QStringLiteral("Invalid Entry. Do you want to Correct !!!");
+        const QString addNew = QStringLiteral("Do you want to Add New");
+        const int yes = int(MessageService::Answer::Yes), no = int(MessageService::Answer::No);
+        for (const char* w : {"frmVoucherPayment", "frmVoucherCash"}) {
+            const QString more = QString::fromLatin1(w) == QLatin1String("frmVoucherCash")
+                                     ? QStringLiteral("Any more Cash Payments!!!")
+                                     : QStringLiteral("Any more Payments!!!");
+            const QString after = QString::fromLatin1(w) == QLatin1String("frmVoucherCash")
+                                      ? QStringLiteral("cboSanctionedBy")
+                                      : QStringLiteral("cboBank");
+            QTest::newRow(qPrintable(QStringLiteral("%1 no ledger, Yes").arg(w)))
+                << w << false << yes << QStringList{invalid} << 0 << "cboItemCode";
+            QTest::newRow(qPrintable(QStringLiteral("%1 no ledger, No").arg(w)))
+                << w << false << no << QStringList{invalid, addNew} << 0 << after;
+            QTest::newRow(qPrintable(QStringLiteral("%1 amount 0, No").arg(w)))
+                << w << true << no << QStringList{invalid, more} << 1 << after;
+        }
+        QTest::newRow("receipt no ledger, Yes")
+            << "frmVoucherReceipt" << false << yes << QStringList{invalid} << 0 << "cboItemCode";
+        QTest::newRow("receipt no ledger, No")
+            << "frmVoucherReceipt" << false << no << QStringList{invalid} << 0 << "cboBank";
+        QTest::newRow("receipt amount 0, No")
+            << "frmVoucherReceipt" << true << no << QStringList{invalid} << 0 << "cboBank";
+        for (const char* w : {"frmVoucherJournal", "frmVoucherContra"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 no ledger").arg(w)))
+                << w << false << no << QStringList{} << 0 << "cboItemCode";
+            // Balanced at 0 either way: the focus moves on to the header fields.
+            QTest::newRow(qPrintable(QStringLiteral("%1 amount 0").arg(w)))
+                << w << true << no << QStringList{} << 1
+                << (QString::fromLatin1(w) == QLatin1String("frmVoucherContra") ? "txtNarration"
+                                                                                : "txtParty");
+        }
+    }
+    void insOfAnEntryItCannotAdd() {
+        QFETCH(QString, window);
+        QFETCH(bool, ledger);
+        QFETCH(int, answer);
+        QFETCH(QStringList, asked);
+        QFETCH(int, lines);
+        QFETCH(QString, focus);
+        Fixture fx;
+        const VoucherKind& kind = *VoucherKind::byWindowName(window);
+        frmVoucher s(kind);
+        QVERIFY(test::activate(&s));
+        QVERIFY(s.onAdd());
+        if (ledger)
+            s.chooseLedger(&kind == &VoucherKind::contra() ? kBank : 40);
+        auto* box = child<QLineEdit>(&s, "TxtCredit");
+        if (!box->isEnabled())
+            box = child<QLineEdit>(&s, "txtDebit");
+        box->setFocus();
+        QTest::keyClicks(box, QStringLiteral("0"));
+        QTest::keyClick(box, Qt::Key_Tab);
+        QCOMPARE(box->text(), QStringLiteral("0.00"));
+        fx.msgs->shown.clear();
+        fx.msgs->answers = std::vector<MessageService::Answer>(4, MessageService::Answer(answer));
+        auto* ins = child<QPushButton>(&s, "cmdInsert");
+        ins->setFocus();
+        QTest::keyClick(ins, Qt::Key_Space); // "&Ins"
+        QStringList told;
+        for (const auto& m : fx.msgs->shown)
+            told << m.text;
+        QCOMPARE(told, asked);
+        QCOMPARE(s.lineCount(), lines);
+        auto* grid = child<QTableWidget>(&s, "vsFlexDetails");
+        if (lines == 1) {
+            // The line stands with its amount cells empty; the totals stay 0.00.
+            QCOMPARE(ui::gridText(grid, 0, frmVoucher::ColDebit), QString());
+            QCOMPARE(ui::gridText(grid, 0, frmVoucher::ColCredit), QString());
+            QCOMPARE(label(s, "LblDebit"), QStringLiteral("0.00"));
+            QCOMPARE(label(s, "LblCredit"), QStringLiteral("0.00"));
+        }
+        QTRY_COMPARE(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(),
+                     focus);
+        test::screenShot(
+            s, qPrintable(QStringLiteral("ins-%1").arg(QString::fromLatin1(QTest::currentDataTag()))));
+    }
+
+    // A ledger deleted on another workstation since the list was filled:
+    // "Do you want to Add New", and Yes opens the ledger master; the one-sided
+    // vouchers then empty the entry and ask for more, journal and contra end
+    // Ins there. No line either way.
+    void insOfALedgerGoneMeanwhile_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QStringList>("asked");
+        QTest::addColumn<bool>("emptied");
+        const QString addNew = QStringLiteral("Do you want to Add New");
+        QTest::newRow("payment") << "frmVoucherPayment"
+                                 << QStringList{addNew, QStringLiteral("Any more Payments!!!")} << true;
+        QTest::newRow("receipt") << "frmVoucherReceipt"
+                                 << QStringList{addNew, QStringLiteral("Any more Receipts!!!")} << true;
+        QTest::newRow("journal") << "frmVoucherJournal" << QStringList{addNew} << false;
+    }
+    void insOfALedgerGoneMeanwhile() {
+        QFETCH(QString, window);
+        QFETCH(QStringList, asked);
+        QFETCH(bool, emptied);
+        Fixture fx;
+        frmVoucher s(*VoucherKind::byWindowName(window));
+        QVERIFY(test::activate(&s));
+        QVERIFY(s.onAdd());
+        s.chooseLedger(41);
+        SqlQuery::run(QStringLiteral("DELETE FROM LEDGER_MASTER WHERE LEDGER_ID = 41"));
+        auto* box = child<QLineEdit>(&s, "TxtCredit");
+        if (!box->isEnabled())
+            box = child<QLineEdit>(&s, "txtDebit");
+        box->setFocus();
+        QTest::keyClicks(box, QStringLiteral("25"));
+        auto* ins = child<QPushButton>(&s, "cmdInsert");
+        ins->setFocus();
+        fx.msgs->shown.clear();
+        fx.msgs->answers = {MessageService::Answer::Yes, MessageService::Answer::No};
+        QTest::keyClick(ins, Qt::Key_Space);
+        QStringList told;
+        for (const auto& m : fx.msgs->shown)
+            told << m.text;
+        QCOMPARE(told, asked);
+        QCOMPARE(s.lineCount(), 0);
+        QCOMPARE(box->text().isEmpty(), emptied);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("frmLedgerMaster"))
+                w->close();
+    }
+
+    // The amount boxes in the "0.00" form once left, each way a clerk types:
+    // "12:30" reads 12, an emptied box 0.
+    void amountBoxesInTheirForm() {
+        Fixture fx;
+        for (const VoucherKind* k : VoucherKind::all()) {
+            frmVoucher s(*k);
+            QVERIFY(test::activate(&s));
+            QVERIFY(s.onAdd());
+            for (const char* name : {"TxtCredit", "txtDebit"}) {
+                auto* e = s.findChild<QLineEdit*>(QString::fromLatin1(name));
+                if (!e)
+                    continue;
+                if (auto* side = s.findChild<QComboBox*>(QStringLiteral("CboDRCR")); side && !k->oneSided())
+                    side->setCurrentText(QLatin1String(name) == QLatin1String("txtDebit")
+                                             ? QStringLiteral("Dr")
+                                             : QStringLiteral("Cr"));
+                for (const auto& [typed, shown] :
+                     {std::pair{"12:30", "12.00"}, {"", "0.00"}, {"7", "7.00"}}) {
+                    e->setFocus();
+                    e->selectAll();
+                    QTest::keyClick(e, Qt::Key_Backspace);
+                    QTest::keyClicks(e, QLatin1String(typed));
+                    QTest::keyClick(e, Qt::Key_Tab);
+                    QVERIFY2(e->text() == QLatin1String(shown),
+                             qPrintable(QStringLiteral("%1 %2 \"%3\" shows \"%4\"")
+                                            .arg(k->windowName, QLatin1String(name), QLatin1String(typed),
+                                                 e->text())));
+                }
+            }
+        }
+    }
+
     void paymentRoundTrip() {
         Fixture fx;
         frmVoucher s(VoucherKind::payment());

@@ -197,6 +197,17 @@ const QSet<QString>& textBoxes() {
     return boxes;
 }
 
+// The boxes that, once left, show the figure their line keeps of what was
+// typed: the issue slips' Units, whose factor is the units typed, or 1 below
+// 1 (an empty box, 0 or a fraction). "screen/box".
+bool showsUnitsFactor(const QString& where) {
+    return where.endsWith(QLatin1String("/txtUnits")) && where.startsWith(QLatin1String("frmGatePass"));
+}
+QString unitsFactorForm(const QString& typed) {
+    const FigureReading r = readFigure(typed, 4, {.leading = true});
+    return plainFigureText(std::max<qint64>(r.units, 10000), 4);
+}
+
 // How a box is left: with Tab, by a click in another field, or with Enter
 // (which moves to the next field as Tab does).
 enum class Leave { Tab, Click, Enter };
@@ -257,7 +268,8 @@ QStringList typeFigures(QLineEdit* e, const QString& where) {
             else if (told == 1 && left != typed)
                 faults
                     << QStringLiteral("\"%1\" left by %2: refused, but shows \"%3\"").arg(typed, way, left);
-            else if (const QStringList forms = shownForms(typed);
+            else if (const QStringList forms =
+                         showsUnitsFactor(where) ? QStringList{unitsFactorForm(typed)} : shownForms(typed);
                      told == 0 && !((keepsText || forms.isEmpty()) && left == typed) && !forms.contains(left))
                 faults << QStringLiteral("\"%1\" left by %2 shows \"%3\"").arg(typed, way, left);
             e->setText(kept);

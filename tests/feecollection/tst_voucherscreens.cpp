@@ -2,6 +2,7 @@
 #include "VoucherFixture.h"
 #include "fees/collection/FeeRefundPrint.h"
 #include "fees/collection/FeeVoucher.h"
+#include "fees/collection/ReceiptCanceller.h"
 #include "fees/collection/ReceiptWriter.h"
 #include "fees/collection/frmStudentFeesRefund.h"
 #include "fees/collection/rptFeesExemption.h"
@@ -257,18 +258,26 @@ private slots:
 
     // The number Add proposed, taken on another workstation before the save:
     // the voucher is stored under the series' next, and the clerk is told so.
+    // Retyped with a leading zero or blanks it is the same number, and is
+    // said the same way.
     void proposalTakenMeanwhileIsSaid_data() {
         QTest::addColumn<bool>("refund");
+        QTest::addColumn<QString>("retyped");
         QTest::addColumn<QString>("told");
-        QTest::newRow("refund") << true
-                                << "Refund No 1 is already given to another voucher. This refund is given "
-                                   "Refund No 2.";
-        QTest::newRow("exemption") << false
-                                   << "Exemption No 1 is already given to another voucher. This exemption "
-                                      "is given Exemption No 2.";
+        const QString refundTold = QStringLiteral(
+            "Refund No 1 is already given to another voucher. This refund is given Refund No 2.");
+        const QString exemptionTold = QStringLiteral(
+            "Exemption No 1 is already given to another voucher. This exemption is given Exemption No 2.");
+        for (const char* retyped : {"", "01", " 1 ", "001"}) {
+            QTest::newRow(qPrintable(QStringLiteral("refund \"%1\"").arg(QLatin1String(retyped))))
+                << true << retyped << refundTold;
+            QTest::newRow(qPrintable(QStringLiteral("exemption \"%1\"").arg(QLatin1String(retyped))))
+                << false << retyped << exemptionTold;
+        }
     }
     void proposalTakenMeanwhileIsSaid() {
         QFETCH(bool, refund);
+        QFETCH(QString, retyped);
         QFETCH(QString, told);
         Fx fx;
         grantRights(refund ? "FEES REFUND" : "FEES EXEMPTION");
@@ -287,6 +296,12 @@ private slots:
         else
             ExemptionWriter().saveNew(other);
         setAmount(*f, Fx::kHeadA, QStringLiteral("100"));
+        if (!retyped.isEmpty()) {
+            auto* box = child<QLineEdit>(*f, "txtVoucher");
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, retyped);
+        }
         msgs->answers = {MessageService::Answer::Ok, MessageService::Answer::No};
         f->clickAdd();
         QVERIFY(!msgs->shown.empty());
@@ -295,6 +310,206 @@ private slots:
         const QString table =
             refund ? QStringLiteral("STUDENT_FEES_REFUND") : QStringLiteral("STUDENT_FEES_EXEMPT");
         QCOMPARE(Fx::count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE FEE_VNO = 2").arg(table)), 1);
+    }
+
+    // Two schools, each with its own series of refund and exemption numbers:
+    // the number in the box is stored when its own school's series does not
+    // hold it, whatever the other school holds; a number typed over the
+    // proposal that its school holds is refused; the proposal left in the
+    // box is stored as shown when still free (the refund screen proposes
+    // over every school). The rows read back.
+    void eachSchoolItsOwnSeries_data() {
+        QTest::addColumn<bool>("refund");
+        QTest::newRow("refund") << true;
+        QTest::newRow("exemption") << false;
+    }
+    void eachSchoolItsOwnSeries() {
+        QFETCH(bool, refund);
+        Fx fx;
+        grantRights(refund ? "FEES REFUND" : "FEES EXEMPTION");
+        ScriptedMessagesGuard msgs;
+        frmStudentFeesRefund::setPrintHook([](report::Report&) {});
+        const QString table =
+            refund ? QStringLiteral("STUDENT_FEES_REFUND") : QStringLiteral("STUDENT_FEES_EXEMPT");
+        auto saveOther = [refund](qint64 sem) {
+            const FeeVoucherInput in = Fx::julyVoucher(0, 100, sem);
+            return refund ? RefundWriter().saveNew(in) : ExemptionWriter().saveNew(in);
+        };
+        // Firm 1 holds 1 to 3, firm 2 holds 1.
+        for (int i = 0; i < 3; ++i)
+            saveOther(Fx::kSem);
+        QCOMPARE(saveOther(Fx::kSemFirm2).number, 1);
+        std::unique_ptr<frmStudentFeesRefund> f;
+        auto open = [&] {
+            f.reset();
+            if (refund)
+                f = std::make_unique<frmStudentFeesRefund>();
+            else
+                f = std::make_unique<frmStudentFeesExempt>();
+        };
+        auto typeNumber = [&](const QString& typed) {
+            auto* box = child<QLineEdit>(*f, "txtVoucher");
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClick(box, Qt::Key_Backspace);
+            QTest::keyClicks(box, typed);
+        };
+        auto numbersOf = [&](qint64 firm) {
+            QList<qint64> out;
+            db::SqlQuery q(QStringLiteral("SELECT FEE_VNO FROM %1 WHERE UNIVERSITY_ID = :f ORDER BY FEE_VNO")
+                               .arg(table));
+            q.bind(QStringLiteral(":f"), firm).exec();
+            while (q.next())
+                out << q.value(0).toLongLong();
+            return out;
+        };
+
+        // Firm 2's student, "03" typed: free in firm 2's series, stored as 3.
+        open();
+        startVoucher(*f, "rav");
+        typeNumber(QStringLiteral("03"));
+        setAmount(*f, Fx::kHeadA, QStringLiteral("100"));
+        msgs->answers = {MessageService::Answer::No};
+        f->clickAdd();
+        for (const auto& m : msgs->shown)
+            QVERIFY2(!m.text.contains(QLatin1String("Leave Blank")), qPrintable(m.text));
+        QCOMPARE(numbersOf(2), (QList<qint64>{1, 3}));
+
+        // Firm 1's student, "2" typed over the proposal: held in firm 1's series, refused.
+        msgs->shown.clear();
+        open();
+        startVoucher(*f);
+        typeNumber(QStringLiteral("02"));
+        setAmount(*f, Fx::kHeadA, QStringLiteral("100"));
+        f->clickAdd();
+        QVERIFY(!msgs->shown.empty());
+        QVERIFY2(msgs->shown.front().text.startsWith(refund ? QStringLiteral("Check Refund Number")
+                                                            : QStringLiteral("Check receipt Number")),
+                 qPrintable(msgs->shown.front().text));
+        QCOMPARE(numbersOf(1), (QList<qint64>{1, 2, 3}));
+        f->clickClose();
+
+        // Firm 2's student with the proposal left: the refund screen proposes
+        // 4 (over every school), free in firm 2, stored as 4 without a word;
+        // the exemption proposes firm 2's next, 4 as well.
+        msgs->shown.clear();
+        open();
+        startVoucher(*f, "rav");
+        QCOMPARE(child<QLineEdit>(*f, "txtVoucher")->text(), QStringLiteral("4"));
+        setAmount(*f, Fx::kHeadA, QStringLiteral("100"));
+        msgs->answers = {MessageService::Answer::No};
+        f->clickAdd();
+        for (const auto& m : msgs->shown)
+            QVERIFY2(!m.text.contains(QLatin1String("already given")), qPrintable(m.text));
+        QCOMPARE(numbersOf(2), (QList<qint64>{1, 3, 4}));
+        QCOMPARE(numbersOf(1), (QList<qint64>{1, 2, 3}));
+        QCOMPARE(Fx::refundFaults(), QStringList());
+    }
+
+    // A refund whose number column holds a text an older version put there
+    // (SQLite keeps it, in a number column): the series counts its numbers
+    // alone, so the next refund is not numbered 1 again; the refund shows its
+    // number as stored, and a change or a cancellation of it is refused in
+    // words, its row left as it was, never written under 0.
+    void numberColumnHoldingText() {
+        Fx fx;
+        if (!db::Db::main().dialect().isSqlite())
+            QSKIP("a PostgreSQL number column holds no text: no older version could leave one there");
+        grantRights("FEES REFUND");
+        ScriptedMessagesGuard msgs;
+        frmStudentFeesRefund::setPrintHook([](report::Report&) {});
+        for (int i = 0; i < 3; ++i)
+            RefundWriter().saveNew(Fx::julyVoucher(10000, 0));
+        Fx::run("UPDATE STUDENT_FEES_REFUND SET FEE_VNO = 'abc' WHERE FEE_VNO = 3");
+        auto rowOfText = [] {
+            return db::SqlQuery::scalar(
+                       QStringLiteral(
+                           "SELECT typeof(FEE_VNO) || '/' || FEE_VNO || '/' || VNO_STATUS || '/' || "
+                           "FEES_TOTAL FROM STUDENT_FEES_REFUND WHERE REFUND_ID = 3"))
+                .toString();
+        };
+        const QString asLeft = rowOfText();
+        QCOMPARE(asLeft, QStringLiteral("text/abc/Active/10000"));
+
+        // The next refund: 3, the series' numbers 1 and 2 counted, the text passed over.
+        frmStudentFeesRefund f;
+        startVoucher(f);
+        QCOMPARE(child<QLineEdit>(f, "txtVoucher")->text(), QStringLiteral("3"));
+        child<QLineEdit>(f, "txtVoucher")->clear(); // the series' next, under the lock
+        setAmount(f, Fx::kHeadA, QStringLiteral("100"));
+        msgs->answers = {MessageService::Answer::No};
+        f.clickAdd();
+        QCOMPARE(Fx::count(QStringLiteral("SELECT COUNT(*) FROM STUDENT_FEES_REFUND WHERE FEE_VNO = 3")), 1);
+        QCOMPARE(Fx::count(QStringLiteral("SELECT COUNT(*) FROM STUDENT_FEES_REFUND WHERE FEE_VNO = 1")), 1);
+
+        // The refund of the text, found and loaded: its number as stored.
+        child<QLineEdit>(f, "txtSearch")->setText(QStringLiteral("ASHA"));
+        f.searchExisting();
+        child<QTableWidget>(f, "vsCombo")->setCurrentCell(0, 1);
+        auto* vouchers = child<QTableWidget>(f, "vsFeeVoucher");
+        int row = -1;
+        for (int r = 0; r < vouchers->rowCount(); ++r)
+            if (vouchers->item(r, 2) && vouchers->item(r, 2)->text() == QLatin1String("abc"))
+                row = r;
+        QVERIFY2(row >= 0, "the refund's number is not listed as stored");
+        vouchers->setCurrentCell(row, 1);
+        f.fillFromCombo();
+        QCOMPARE(child<QLineEdit>(f, "txtVoucher")->text(), QStringLiteral("abc"));
+
+        // Edit and Save: refused in words, nothing written.
+        msgs->shown.clear();
+        f.clickEdit();
+        f.clickAdd();
+        QVERIFY(!msgs->shown.empty());
+        QCOMPARE(
+            msgs->shown.front().text,
+            QStringLiteral("This refund is stored under \"abc\", which is not a number, which an earlier "
+                           "version left: it is kept as it is and cannot be changed or cancelled here."));
+        QCOMPARE(rowOfText(), asLeft);
+        // The box emptied (the voucher's own number kept): the same.
+        child<QLineEdit>(f, "txtVoucher")->clear();
+        msgs->shown.clear();
+        f.clickAdd();
+        QVERIFY(!msgs->shown.empty());
+        QVERIFY2(msgs->shown.front().text.startsWith(QStringLiteral("This refund is stored under \"abc\"")),
+                 qPrintable(msgs->shown.front().text));
+        QCOMPARE(rowOfText(), asLeft);
+        f.clickClose();
+
+        // Cancelled: refused the same way; its lines and postings stay.
+        vouchers->setCurrentCell(row, 1);
+        f.fillFromCombo();
+        msgs->shown.clear();
+        f.clickDelete();
+        child<QComboBox>(f, "cboReason")->setCurrentIndex(2);
+        msgs->answers = {MessageService::Answer::Yes};
+        f.deleteOk();
+        QVERIFY(
+            msgs->sawText(QStringLiteral("This refund is stored under \"abc\", which is not a number, which "
+                                         "an earlier version left: it is kept as it is and cannot be changed "
+                                         "or cancelled here.")));
+        QCOMPARE(rowOfText(), asLeft);
+        QVERIFY(Fx::count(
+                    QStringLiteral("SELECT COUNT(*) FROM STUDENT_FEES_REFUND_DTL WHERE REFUND_ID = 3")) > 0);
+
+        // A fee receipt so stored, the same: refused, never written under 0.
+        const SavedReceipt receipt = ReceiptWriter().saveNew(Fx::julyReceipt());
+        db::SqlQuery::run(QStringLiteral("UPDATE STUDENT_FEES SET FEE_VNO = 'xyz' WHERE FEES_ID = :id"),
+                          {{QStringLiteral(":id"), receipt.feesId}});
+        const auto receiptRow = [&receipt] {
+            return db::SqlQuery::scalar(QStringLiteral("SELECT typeof(FEE_VNO) || '/' || FEE_VNO || '/' || "
+                                                       "VNO_STATUS FROM STUDENT_FEES WHERE FEES_ID = :id"),
+                                        {{QStringLiteral(":id"), receipt.feesId}})
+                .toString();
+        };
+        const qint64 postings = Fx::count(QStringLiteral("SELECT COUNT(*) FROM TRANSECTION_MASTER"));
+        QVERIFY_THROWS_EXCEPTION(CollectionRefusal,
+                                 ReceiptWriter().saveChange(receipt.feesId, Fx::julyReceipt()));
+        QVERIFY_THROWS_EXCEPTION(
+            CollectionRefusal,
+            ReceiptCanceller().cancel(receipt.feesId, QStringLiteral("Wrong Amount Entered")));
+        QCOMPARE(receiptRow(), QStringLiteral("text/xyz/Active"));
+        QCOMPARE(Fx::count(QStringLiteral("SELECT COUNT(*) FROM TRANSECTION_MASTER")), postings);
     }
 
     // A receipt, a refund and an exemption saved with their text boxes left

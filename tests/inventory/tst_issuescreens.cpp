@@ -45,6 +45,7 @@ private slots:
     void cellsEditedInPlace();
     void unitsCellShowsWhatTheLineStores_data();
     void unitsCellShowsWhatTheLineStores();
+    void unitsBoxShowsTheFactorStored();
     void lineCheckedBeforeItsCellIsTaken();
     void figuresTooLargeRefusedWhereTyped();
     void documentListKeys();
@@ -573,6 +574,9 @@ void TestIssueScreens::unitsCellShowsWhatTheLineStores_data() {
         {"0", "1/5/40/42", "10000/50000/4000/4200"},
         {"2.5", "2.5/12.5/100/105", "25000/125000/10000/10500"},
         {"1.00005", "1.0001/5.0005/40/42", "10001/50005/4000/4200"},
+        // Emptied, or a word typed: read 0, so the line keeps 1, and X shows it.
+        {"", "1/5/40/42", "10000/50000/4000/4200"},
+        {"abc", "1/5/40/42", "10000/50000/4000/4200"},
     };
     for (const auto& [kind, name] : kinds)
         for (const auto& r : rows)
@@ -595,7 +599,20 @@ void TestIssueScreens::unitsCellShowsWhatTheLineStores() {
     QVERIFY(addLine(*s, 1, "4", "1", "", "10", "5"));
     QCOMPARE(figuresOf(*s, 0), QStringLiteral("1/5/40/42"));
     QVERIFY(test::activate(s.get()));
-    QLineEdit* box = test::typeIntoCell(s->grid(), 0, IssueSlipScreen::ColX, typed);
+    QLineEdit* box = nullptr;
+    if (typed.isEmpty()) {
+        // F2 opens the cell; its text selected and deleted.
+        s->grid()->setFocus(Qt::OtherFocusReason);
+        s->grid()->setCurrentCell(0, IssueSlipScreen::ColX);
+        QTest::keyClick(s->grid(), Qt::Key_F2);
+        box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(box && s->grid()->isAncestorOf(box));
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QCOMPARE(box->text(), QString());
+    } else {
+        box = test::typeIntoCell(s->grid(), 0, IssueSlipScreen::ColX, typed);
+    }
     QVERIFY(box);
     QTest::keyClick(box, Qt::Key_Tab);
     test::screenShot(*s, qPrintable(QStringLiteral("%1-X-%2").arg(s->objectName(), typed)));
@@ -608,6 +625,38 @@ void TestIssueScreens::unitsCellShowsWhatTheLineStores() {
                        .arg(ser.lines))
                  .toString(),
              stored);
+}
+
+// The Units box, typed with the keys and left, shows the factor the line
+// will store and X will show (a fraction, 0 or an empty box 1), and Ins
+// puts that factor on the line.
+void TestIssueScreens::unitsBoxShowsTheFactorStored() {
+    test::TestDb t;
+    ScriptedMessagesGuard msgs;
+    seed();
+    for (const SlipKind kind : {SlipKind::Staff, SlipKind::Others, SlipKind::Student})
+        for (const auto& [typed, shown] : {std::pair{"0.5", "1"}, {"", "1"}, {"0", "1"}, {"2.5", "2.5"}}) {
+            const std::unique_ptr<IssueSlipScreen> s = screen(kind);
+            s->clickAdd();
+            nameRecipient(*s);
+            QVERIFY(test::activate(s.get()));
+            s->pickItem(1);
+            s->setLineFields(QStringLiteral("4"), QString(), QString(), QStringLiteral("10"), QString());
+            auto* units = s->findChild<QLineEdit*>(QStringLiteral("txtUnits"));
+            units->setFocus();
+            QTRY_VERIFY(units->hasFocus());
+            units->selectAll();
+            QTest::keyClick(units, Qt::Key_Backspace);
+            QTest::keyClicks(units, QLatin1String(typed));
+            QTest::keyClick(units, Qt::Key_Tab);
+            const QString where = QStringLiteral("%1 \"%2\"").arg(s->objectName(), QLatin1String(typed));
+            QVERIFY2(units->text() == QLatin1String(shown),
+                     qPrintable(where + QStringLiteral(" shows ") + units->text()));
+            msgs->answers = {MessageService::Answer::No};
+            QVERIFY(s->insertLine());
+            QVERIFY2(cell(*s, 0, IssueSlipScreen::ColX) == QLatin1String(shown), qPrintable(where));
+            s->clickClose();
+        }
 }
 
 // A quantity typed into the open QTY cell that makes the line too large is

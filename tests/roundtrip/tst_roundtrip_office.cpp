@@ -319,6 +319,37 @@ void storeAreaAndHouse() {
         {{QStringLiteral(":c"), kTenthsSum}});
 }
 
+// A house and an area whose floating-point figures are no numbers, as an
+// import or an older version can leave them: infinities on both backends,
+// and on PostgreSQL a NaN (SQLite keeps a NaN as NULL).
+void storeNonNumbers() {
+    const bool sqlite = db::Db::main().dialect().isSqlite();
+    run(QStringLiteral(
+            "INSERT INTO HOUSE_MASTER (HOUSE_ID, HOUSE_NAME, HOUSE_CAPACITY) VALUES (9, 'RED', %1)")
+            .arg(sqlite ? QStringLiteral("9e999") : QStringLiteral("CAST('Infinity' AS DOUBLE PRECISION)")));
+    run(QStringLiteral(
+            "INSERT INTO AREA_MASTER (AREA_ID, AREA_NAME, AREA_DETAIL, AREA_DISTANCE, AREA_CHARGE1) "
+            "VALUES (9, 'CIVIL LINES', 'NEAR THE STATION', %1, 150050)")
+            .arg(sqlite ? QStringLiteral("-9e999") : QStringLiteral("CAST('NaN' AS DOUBLE PRECISION)")));
+}
+
+// The stored non-number shown as stored in its box, then saved untouched.
+template <class Screen> void resaveNonNumber(qint64 key, const char* box, const QString& shown) {
+    Screen s;
+    QVERIFY(s.chooseEntry(key));
+    test::screenShot(s, qPrintable(s.objectName() + QStringLiteral("-non-number")));
+    QCOMPARE(child<QLineEdit>(s, box)->text(), shown);
+    s.clickEdit();
+    QCOMPARE(s.state(), ui::MasterScreen::State::Editing);
+    // Passed through with the keys, as a clerk tabs over it.
+    auto* e = child<QLineEdit>(s, box);
+    e->setFocus();
+    QTest::keyClick(e, Qt::Key_Tab);
+    QCOMPARE(e->text(), shown);
+    s.clickAdd();
+    QCOMPARE(s.state(), ui::MasterScreen::State::Idle);
+}
+
 qint64 storeContact() {
     tools::Contact c;
     c.title = QStringLiteral("Mr");
@@ -653,6 +684,15 @@ QMap<QString, Document> documents() {
                                  [] { resaveMaster<masters::frmAreaMaster>(9); }};
     d[QStringLiteral("house")] = {only(QStringLiteral("HOUSE_MASTER")), storeAreaAndHouse,
                                   [] { resaveMaster<masters::frmHouseMaster>(9); }};
+    d[QStringLiteral("house of no number")] = {
+        only(QStringLiteral("HOUSE_MASTER")), storeNonNumbers,
+        [] { resaveNonNumber<masters::frmHouseMaster>(9, "txtCapacity", QStringLiteral("Infinity")); }};
+    d[QStringLiteral("area of no number")] = {
+        only(QStringLiteral("AREA_MASTER")), storeNonNumbers, [] {
+            resaveNonNumber<masters::frmAreaMaster>(
+                9, "txtDistance",
+                db::Db::main().dialect().isSqlite() ? QStringLiteral("-Infinity") : QStringLiteral("NaN"));
+        }};
     d[QStringLiteral("phone book")] = {
         only(QStringLiteral("PHONE_BOOK")), [] { storeContact(); },
         [] {

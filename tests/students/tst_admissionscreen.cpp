@@ -1,5 +1,6 @@
 #include "AdmissionTyping.h"
 #include "StudentFixture.h"
+#include "TwoSchools.h"
 #include "fixtures/GridTyping.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/MessageService.h"
@@ -42,6 +43,8 @@ private slots:
     void firmWithoutClassesIsTold();
     void listReadAgainAfterTheMasterItOffered();
     void overlongGridTextNamesItsDocument();
+    void twoSchoolsFormNumbers_data();
+    void twoSchoolsFormNumbers();
 
 private:
     std::unique_ptr<test::TestDb> m_db;
@@ -343,6 +346,31 @@ void TestAdmissionScreen::overlongGridTextNamesItsDocument() {
              db::DbError::userMessage(db::kDbValueTooLong, 150, QStringLiteral("BOARD of MARK SHEET")));
     QCOMPARE(count("STUDENT_MASTER"), 0);
     QCOMPARE(child<QPushButton>(s, "cmdadd")->text(), QStringLiteral("&Save"));
+}
+
+// Two schools' form numbers (TwoSchools.h) on this screen.
+void TestAdmissionScreen::twoSchoolsFormNumbers_data() {
+    twoSchoolsFormNumberRows();
+}
+
+void TestAdmissionScreen::twoSchoolsFormNumbers() {
+    QFETCH(bool, perFirm);
+    QFETCH(QStringList, toldB);
+    QFETCH(double, storedB);
+    session().numberingFlags.registrationFormPerFirm = perFirm;
+    AdmissionForm held = sampleForm(QStringLiteral("FIRST HOLDER"));
+    held.formNo = QStringLiteral("1");
+    AdmissionStore().save(held, true);
+    expectTwoSchoolsFormNumbers(perFirm, toldB, storedB,
+                                [&](int firm, qint64 course, qint64 section, const QString& name) {
+                                    session().currentFirmId = firm;
+                                    frmStudentSchool s;
+                                    s.cmdaddClick();
+                                    typeStudent(s, name);
+                                    ui::selectComboItem(child<QComboBox>(s, "cboCourse"), course);
+                                    ui::selectComboItem(child<QComboBox>(s, "cboSemester"), section);
+                                    return typeFormNumberAndSave(s, **m_msg, [&s] { s.cmdaddClick(); });
+                                });
 }
 
 QTEST_MAIN(TestAdmissionScreen)

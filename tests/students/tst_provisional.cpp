@@ -1,5 +1,6 @@
 #include "AdmissionForms.h"
 #include "StudentFixture.h"
+#include "TwoSchools.h"
 #include "fixtures/Concurrency.h"
 #include "fixtures/Integrity.h"
 #include "fixtures/TestDb.h"
@@ -43,6 +44,8 @@ private slots:
     void formNumberBoxFollowsItsRules();
     void rightsAndEscOnTheScreen();
     void workstationsSavingAtOnceGetDistinctKeysAndFormNumbers();
+    void twoSchoolsFormNumbers_data();
+    void twoSchoolsFormNumbers();
 
 private:
     std::unique_ptr<test::TestDb> m_db;
@@ -326,6 +329,48 @@ void TestProvisional::workstationsSavingAtOnceGetDistinctKeysAndFormNumbers() {
         QVERIFY(test::integrity::duplicateNumbers(db::Db::main(), QLatin1String(table), QLatin1String(column))
                     .isEmpty());
     QCOMPARE(count(QStringLiteral("STUDENT_FEE_CHART")), 20 * 6);
+}
+
+// Two schools' form numbers (TwoSchools.h) on this screen.
+void TestProvisional::twoSchoolsFormNumbers_data() {
+    twoSchoolsFormNumberRows();
+}
+
+void TestProvisional::twoSchoolsFormNumbers() {
+    QFETCH(bool, perFirm);
+    QFETCH(QStringList, toldB);
+    QFETCH(double, storedB);
+    // A fee schedule for a class of each school.
+    run(QStringLiteral("INSERT INTO COURSE_FEE_MONTHLY (M_STRUCT_ID, COURSE_ID, SEMESTER_ID, FINANCIAL_YR, "
+                       "ADMIT_TYPE, LEDGER_ID) VALUES (1, 10, 11, '2024-2025', 'DAY-BOARDERS', 5), "
+                       "(2, 20, 21, '2024-2025', 'DAY-BOARDERS', 5)"));
+    run(QStringLiteral(
+        "INSERT INTO COURSE_FEE_STRUCT (STRUCT_ID, COURSE_ID, SEMESTER_ID, LEDGER_ID, FINANCIAL_YR, "
+        "ADMIT_TYPE, TUTION_FEE) VALUES (1, 10, 11, 4, '2024-2025', 'DAY-BOARDERS', 50000), "
+        "(2, 20, 21, 4, '2024-2025', 'DAY-BOARDERS', 50000)"));
+    session().numberingFlags.registrationFormPerFirm = perFirm;
+    ProvisionalForm held = applicant(QStringLiteral("FIRST HOLDER"));
+    held.formNo = QStringLiteral("1");
+    ProvisionalAdmissionStore().save(held, chartOf(held), true);
+    expectTwoSchoolsFormNumbers(
+        perFirm, toldB, storedB, [&](int firm, qint64 course, qint64 section, const QString& name) {
+            session().currentFirmId = firm;
+            frmStudentNew s;
+            s.cmdaddClick();
+            auto* c = s.findChild<QComboBox*>(QStringLiteral("cboCourse"));
+            auto* sem = s.findChild<QComboBox*>(QStringLiteral("cboSemester"));
+            c->setCurrentIndex(c->findData(course));
+            sem->setCurrentIndex(sem->findData(section));
+            s.lookUpFees();
+            auto* session_ = s.findChild<QComboBox*>(QStringLiteral("cboSession"));
+            session_->setCurrentIndex(session_->findData(kSession));
+            s.findChild<QLineEdit*>(QStringLiteral("txtStudentName"))->setText(name);
+            s.findChild<QLineEdit*>(QStringLiteral("txtFatherName"))->setText(QStringLiteral("RAM"));
+            auto* sex = s.findChild<QComboBox*>(QStringLiteral("cboSex"));
+            sex->setCurrentIndex(sex->findText(QStringLiteral("Female")));
+            s.findChild<QLineEdit*>(QStringLiteral("txtInstallment"))->setText(QStringLiteral("3"));
+            return typeFormNumberAndSave(s, **m_msg, [&s] { s.cmdaddClick(); });
+        });
 }
 
 QTEST_MAIN(TestProvisional)

@@ -1,6 +1,7 @@
 #include "fees/collection/CollectionCommon.h"
 
 #include "platform/core/Dates.h"
+#include "platform/core/TypedText.h"
 #include "platform/db/SqlQuery.h"
 
 namespace telvo::fees {
@@ -63,6 +64,20 @@ std::optional<EnrolmentFacts> readEnrolment(db::Db& db, qint64 semId) {
 
 QString plainAmount(Money m) {
     return m.toString();
+}
+
+void refuseUnnumbered(const QVariant& storedNumber, const QString& document, const QString& title) {
+    bool number = false;
+    storedNumber.toLongLong(&number);
+    if (!storedNumber.isNull() && number)
+        return;
+    throw CollectionRefusal(
+        QStringLiteral("This %1 is stored %2, which an earlier version left: it is kept as it is and cannot "
+                       "be changed or cancelled here.")
+            .arg(document, storedNumber.isNull() ? QStringLiteral("without a number")
+                                                 : QStringLiteral("under \"%1\", which is not a number")
+                                                       .arg(storedNumberText(storedNumber))),
+        title);
 }
 
 } // namespace telvo::fees

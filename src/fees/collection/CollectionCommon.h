@@ -74,4 +74,11 @@ private:
     bool m_critical;
 };
 
+// Refuses the change or cancellation of a fee document stored without a
+// number, or under a text that is none (an earlier version left it so in
+// the number column): it would be stored under 0 and its postings, kept
+// under its own number, missed. The document stays as it is; `document`
+// names it ("receipt", "refund").
+void refuseUnnumbered(const QVariant& storedNumber, const QString& document, const QString& title);
+
 } // namespace telvo::fees

@@ -748,7 +748,7 @@ void FeeDocumentFrame::fillVouchers() {
             m_vsFeeVoucher->insertRow(r);
             ui::setGridText(m_vsFeeVoucher, r, 0, QString::number(l.feesId));
             ui::setGridText(m_vsFeeVoucher, r, 1, QString::number(l.serial));
-            ui::setGridText(m_vsFeeVoucher, r, 2, QString::number(l.number));
+            ui::setGridText(m_vsFeeVoucher, r, 2, l.numberShown);
             ui::setGridText(m_vsFeeVoucher, r, 3, formatDate(l.date));
         }
     } catch (const db::DbError& e) {
@@ -781,7 +781,7 @@ void FeeDocumentFrame::fillFromCombo() {
     m_loadedId = r->feesId;
     m_dtpMonth->setDate(QDate(QDate::currentDate().year(), r->feeMonth, 1));
     m_dtpAdmissionDate->setDate(r->receiptDate);
-    m_txtVoucher->setText(QString::number(r->number));
+    m_txtVoucher->setText(r->numberShown);
     if (m_txtMannualRec)
         m_txtMannualRec->setText(r->manualNumber);
     if (m_optCash) {

@@ -1,6 +1,8 @@
 #pragma once
 #include "fees/collection/Receipt.h"
 
+#include <optional>
+
 namespace telvo::fees {
 
 // The two fee vouchers kept beside the receipts: a refund pays money back per
@@ -22,8 +24,9 @@ const FeeVoucherPolicy& refundPolicy();
 const FeeVoucherPolicy& exemptionPolicy();
 
 // A voucher as the screen holds it: the receipt's fields (no notes counted)
-// and the number the screen proposed, which counts as an empty box when it is
-// left as it was.
+// and the number the screen proposed (Add, or the pick), which gives way to
+// the series' next, and says so, when another workstation took it before
+// the save; a number typed over it is refused when taken.
 struct FeeVoucherInput : ReceiptInput {
     qint64 proposedNumber = 0;
 };
@@ -63,7 +66,10 @@ public:
 
 private:
     void checkInput(const FeeVoucherInput& in) const;
-    qint64 typedNumber(const FeeVoucherInput& in) const; // 0: none (empty or the proposal)
+    // The number in the box read as a number (nullopt: empty); a text that is
+    // no voucher number is refused.
+    std::optional<qint64> typedNumber(const FeeVoucherInput& in) const;
+    [[noreturn]] void refuseNumber() const;
     // The series a save numbers: the voucher numbers (checked or taken under
     // their lock), the lines and, for a refund, the postings; a new voucher
     // also takes its key. Locked together, up front, by new and changed alike.

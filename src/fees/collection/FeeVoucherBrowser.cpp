@@ -2,6 +2,7 @@
 
 #include "fees/setup/FeeStructureReader.h"
 #include "platform/core/Dates.h"
+#include "platform/core/TypedText.h"
 #include "platform/db/SqlQuery.h"
 
 #include <set>
@@ -16,8 +17,8 @@ std::vector<ReceiptBrowser::Listed> FeeVoucherBrowser::list(qint64 semId) {
     q.bind(QStringLiteral(":sem"), semId).exec();
     std::vector<ReceiptBrowser::Listed> out;
     while (q.next())
-        out.push_back(
-            {q.value(0).toLongLong(), int(out.size()) + 1, q.value(1).toLongLong(), db::toDate(q.value(2))});
+        out.push_back({q.value(0).toLongLong(), int(out.size()) + 1, q.value(1).toLongLong(),
+                       db::toDate(q.value(2)), storedNumberText(q.value(1))});
     return out;
 }
 

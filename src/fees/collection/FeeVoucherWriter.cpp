@@ -2,6 +2,7 @@
 #include "accounts/PostingWriter.h"
 #include "fees/collection/FeeVoucher.h"
 #include "fees/collection/ReceiptNumbers.h"
+#include "platform/core/NumberInBox.h"
 #include "platform/core/Session.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/EmptyText.h"
@@ -46,17 +47,17 @@ const FeeVoucherPolicy& exemptionPolicy() {
 // ---- numbers ---------------------------------------------------------------
 
 qint64 FeeVoucherNumbers::proposeAnyFirm(const QString& financialYear) {
-    db::SqlQuery q(
-        m_db,
-        QStringLiteral("SELECT COALESCE(MAX(FEE_VNO), 0) + 1 FROM %1 WHERE FIN_YEAR = :y").arg(m_p.table));
+    db::SqlQuery q(m_db,
+                   QStringLiteral("SELECT COALESCE(MAX(FEE_VNO), 0) + 1 FROM %1 WHERE FIN_YEAR = :y AND %2")
+                       .arg(m_p.table, m_db.dialect().holdsNumber(QStringLiteral("FEE_VNO"))));
     q.bind(QStringLiteral(":y"), financialYear).exec();
     return q.next() ? q.value(0).toLongLong() : 1;
 }
 
 qint64 FeeVoucherNumbers::proposeForFirm(qint64 firmId, const QString& financialYear) {
     db::SqlQuery q(m_db, QStringLiteral("SELECT COALESCE(MAX(FEE_VNO), 0) + 1 FROM %1 "
-                                        "WHERE UNIVERSITY_ID = :f AND FIN_YEAR = :y")
-                             .arg(m_p.table));
+                                        "WHERE UNIVERSITY_ID = :f AND FIN_YEAR = :y AND %2")
+                             .arg(m_p.table, m_db.dialect().holdsNumber(QStringLiteral("FEE_VNO"))));
     q.bind(QStringLiteral(":f"), firmId).bind(QStringLiteral(":y"), financialYear).exec();
     return q.next() ? q.value(0).toLongLong() : 1;
 }
@@ -114,16 +115,19 @@ accounts::DocumentKey refundKey(qint64 holder, qint64 number, qint64 firmId, con
 
 } // namespace
 
-qint64 FeeVoucherWriter::typedNumber(const FeeVoucherInput& in) const {
-    const QString typed = in.numberText.trimmed();
-    if (typed.isEmpty())
-        return 0;
-    bool ok = false;
-    const qint64 n = typed.toLongLong(&ok);
-    if (!ok || n <= 0 || ReceiptNumbers::typedTooLong(typed))
-        throw CollectionRefusal(m_p.numberMessage, QStringLiteral("Duplicate or Invalid Entry..."),
-                                CollectionRefusal::Focus::ReceiptNumber);
-    return n;
+void FeeVoucherWriter::refuseNumber() const {
+    throw CollectionRefusal(m_p.numberMessage, QStringLiteral("Duplicate or Invalid Entry..."),
+                            CollectionRefusal::Focus::ReceiptNumber);
+}
+
+std::optional<qint64> FeeVoucherWriter::typedNumber(const FeeVoucherInput& in) const {
+    // Read as a number: "01" and " 1 " are the voucher number 1.
+    const BoxNumber typed = readBoxNumber(in.numberText, ReceiptNumbers::kMostDigits);
+    if (typed.state == BoxNumber::State::NotNumber ||
+        (typed.state == BoxNumber::State::Number && typed.number <= 0) ||
+        ReceiptNumbers::typedTooLong(in.numberText))
+        refuseNumber();
+    return typed.value();
 }
 
 void FeeVoucherWriter::checkInput(const FeeVoucherInput& in) const {
@@ -152,14 +156,13 @@ SavedReceipt FeeVoucherWriter::saveNew(const FeeVoucherInput& in) {
                                 QStringLiteral("Invalid Range..."), CollectionRefusal::Focus::ReceiptDate);
     const EnrolmentFacts e = enrolmentOrRefuse(m_db, in.semId);
     FeeVoucherNumbers numbers(m_p, m_db);
-    // The proposal left as it was counts as an empty box: the number is taken
-    // in the transaction, so two workstations never get the same one.
-    qint64 typed = typedNumber(in);
-    if (typed > 0 && typed == in.proposedNumber)
-        typed = 0;
-    if (typed > 0 && numbers.exists(e.firmId, s.financialYearText, typed))
-        throw CollectionRefusal(m_p.numberMessage, QStringLiteral("Duplicate or Invalid Entry..."),
-                                CollectionRefusal::Focus::ReceiptNumber);
+    // The number in the box, as a number. One the clerk typed that the series
+    // holds is refused now; the one the screen proposed is decided under the
+    // lock, where it gives way to the next if another workstation took it.
+    const std::optional<qint64> inBox = typedNumber(in);
+    const bool shown = inBox && in.proposedNumber > 0 && *inBox == in.proposedNumber;
+    if (inBox && !shown && numbers.exists(e.firmId, s.financialYearText, *inBox))
+        refuseNumber();
     checkInput(in);
 
     return db::withRetry(m_db, [&] {
@@ -167,16 +170,15 @@ SavedReceipt FeeVoucherWriter::saveNew(const FeeVoucherInput& in) {
         m_db.lockSeries(seriesOfSave(true));
         const qint64 id = db::KeyAllocator::next(m_db, m_p.table, m_p.keyColumn);
         const EnrolmentFacts now = enrolmentOrRefuse(m_db, in.semId);
-        qint64 number = typed;
-        if (number > 0) {
-            // Checked again under the lock: another workstation may have taken it meanwhile.
-            if (numbers.exists(now.firmId, s.financialYearText, number))
-                throw CollectionRefusal(m_p.numberMessage, QStringLiteral("Duplicate or Invalid Entry..."),
-                                        CollectionRefusal::Focus::ReceiptNumber);
-        } else {
-            number = numbers.take(now.firmId, s.financialYearText);
-        }
-        return write(id, number, true, in, now);
+        // Checked again under the lock: another workstation may have taken it meanwhile.
+        const NumberGiven<qint64> given = numberOfNewDocument<qint64>(
+            inBox, shown, TakenInBox::RefusedUnlessShown,
+            [&](qint64 n) { return numbers.exists(now.firmId, s.financialYearText, n); },
+            [&] { return numbers.take(now.firmId, s.financialYearText); }, [this] { refuseNumber(); });
+        SavedReceipt saved = write(id, given.number, true, in, now);
+        if (given.gaveWay)
+            saved.gaveWay = *inBox;
+        return saved;
     });
 }
 
@@ -205,6 +207,7 @@ SavedReceipt FeeVoucherWriter::saveChange(qint64 id, const FeeVoucherInput& in) 
             throw CollectionRefusal(
                 QStringLiteral("A cancelled %1 cannot be changed.").arg(m_p.documentName.toLower()),
                 m_p.title);
+        refuseUnnumbered(old.value(QStringLiteral("FEE_VNO")), m_p.documentName.toLower(), m_p.title);
         // The number series too, as a new voucher takes it: a typed number is
         // checked free while no other save can take it.
         const qint64 semId = old.integer(QStringLiteral("SEM_ID"));
@@ -219,12 +222,9 @@ SavedReceipt FeeVoucherWriter::saveChange(qint64 id, const FeeVoucherInput& in) 
         const QString year = old.isNull(QStringLiteral("FIN_YEAR")) ? session().financialYearText
                                                                     : old.text(QStringLiteral("FIN_YEAR"));
         // A changed number must be free in the voucher's own series.
-        qint64 number = typedNumber(in);
-        if (number <= 0)
-            number = oldNumber;
+        const qint64 number = typedNumber(in).value_or(oldNumber);
         if (number != oldNumber && FeeVoucherNumbers(m_p, m_db).exists(e.firmId, year, number, id))
-            throw CollectionRefusal(m_p.numberMessage, QStringLiteral("Duplicate or Invalid Entry..."),
-                                    CollectionRefusal::Focus::ReceiptNumber);
+            refuseNumber();
 
         // Fixed order: postings, lines, header.
         if (m_p.refund)
@@ -336,6 +336,7 @@ void FeeVoucherWriter::cancel(qint64 id, const QString& reason) {
             throw CollectionRefusal(QStringLiteral("The refund is no longer there."), m_p.title);
         if (doc.hasStatus(QStringLiteral("VNO_STATUS"), QStringLiteral("Inactive")))
             throw CollectionRefusal(QStringLiteral("This refund is already cancelled."), m_p.title);
+        refuseUnnumbered(doc.value(QStringLiteral("FEE_VNO")), m_p.documentName.toLower(), m_p.title);
         const auto e = readEnrolment(m_db, doc.integer(QStringLiteral("SEM_ID")));
         const qint64 holder = e ? e->holderNumber : 0;
         const qint64 firm = doc.isNull(QStringLiteral("UNIVERSITY_ID"))

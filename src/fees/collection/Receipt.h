@@ -66,6 +66,9 @@ struct SavedReceipt {
     qint64 feesId = 0;
     qint64 number = 0;
     QString numberText; // FEE_VNO_TXT
+    // The number in the box of a new voucher that another workstation took
+    // before the save, given way to `number` (0: the box's own number or none).
+    qint64 gaveWay = 0;
 };
 
 } // namespace telvo::fees

@@ -1,6 +1,7 @@
 #include "fees/collection/ReceiptBrowser.h"
 
 #include "platform/core/Dates.h"
+#include "platform/core/TypedText.h"
 #include "platform/db/SqlQuery.h"
 
 #include <set>
@@ -16,8 +17,8 @@ std::vector<ReceiptBrowser::Listed> ReceiptBrowser::list(qint64 semId) {
     q.bind(QStringLiteral(":sem"), semId).exec();
     std::vector<Listed> out;
     while (q.next())
-        out.push_back(
-            {q.value(0).toLongLong(), int(out.size()) + 1, q.value(1).toLongLong(), db::toDate(q.value(2))});
+        out.push_back({q.value(0).toLongLong(), int(out.size()) + 1, q.value(1).toLongLong(),
+                       db::toDate(q.value(2)), storedNumberText(q.value(1))});
     return out;
 }
 
@@ -57,6 +58,7 @@ std::optional<ReceiptBrowser::Loaded> ReceiptBrowser::loadDocument(const QString
     r.receiptDate = h.isNull(QStringLiteral("COLLECTION_DATE")) ? QDate(2001, 1, 1)
                                                                 : h.date(QStringLiteral("COLLECTION_DATE"));
     r.number = h.integer(QStringLiteral("FEE_VNO"));
+    r.numberShown = storedNumberText(h.value(QStringLiteral("FEE_VNO")));
     r.manualNumber = h.text(QStringLiteral("FEE_VNO_MANNUAL"));
     r.mode =
         h.text(QStringLiteral("PAY_MODE")) == QLatin1String("Cash") ? PayMode::CashOrDraft : PayMode::Cheque;

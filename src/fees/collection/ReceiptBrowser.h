@@ -13,6 +13,7 @@ public:
         int serial = 0;
         qint64 number = 0;
         QDate date;
+        QString numberShown; // the stored number as it stands (a text an earlier version kept, as it is)
     };
     // The active receipts of the enrolment, newest first.
     std::vector<Listed> list(qint64 semId);
@@ -39,6 +40,7 @@ public:
         int feeMonth = 1;
         QDate receiptDate;
         qint64 number = 0;
+        QString numberShown; // as Listed::numberShown
         QString manualNumber;
         PayMode mode = PayMode::Cheque;
         QString chequeNo;

@@ -31,6 +31,7 @@ void ReceiptCanceller::cancel(qint64 feesId, const QString& reason) {
         r.bind(QStringLiteral(":id"), feesId).exec();
         if (!r.next())
             throw CollectionRefusal(QStringLiteral("The receipt is no longer there."), kFeeCollectionTitle);
+        refuseUnnumbered(r.value(QStringLiteral("FEE_VNO")), QStringLiteral("receipt"), kFeeCollectionTitle);
         const qint64 number = r.integer(QStringLiteral("FEE_VNO"));
         const QDate date = r.date(QStringLiteral("COLLECTION_DATE"));
         const Money total = r.money(QStringLiteral("FEES_TOTAL"));

@@ -9,17 +9,19 @@ qint64 ReceiptNumbers::proposeAnyFirm(const QString& financialYear) {
     // The largest number of every firm's series of the year: one probe of the
     // series index (UNIVERSITY_ID, FIN_YEAR, FEE_VNO) per firm, instead of
     // reading every receipt of the year.
-    db::SqlQuery q(m_db,
-                   QStringLiteral("SELECT COALESCE(MAX((SELECT MAX(s.FEE_VNO) FROM STUDENT_FEES s "
-                                  "WHERE s.UNIVERSITY_ID = u.UNIVERSITY_ID AND s.FIN_YEAR = :y)), 0) + 1 "
-                                  "FROM UNIVERSITY_MASTER u"));
+    db::SqlQuery q(
+        m_db, QStringLiteral("SELECT COALESCE(MAX((SELECT MAX(s.FEE_VNO) FROM STUDENT_FEES s "
+                             "WHERE s.UNIVERSITY_ID = u.UNIVERSITY_ID AND s.FIN_YEAR = :y AND %1)), 0) + 1 "
+                             "FROM UNIVERSITY_MASTER u")
+                  .arg(m_db.dialect().holdsNumber(QStringLiteral("s.FEE_VNO"))));
     q.bind(QStringLiteral(":y"), financialYear).exec();
     return q.next() ? q.value(0).toLongLong() : 1;
 }
 
 qint64 ReceiptNumbers::proposeForFirm(qint64 firmId, const QString& financialYear) {
     db::SqlQuery q(m_db, QStringLiteral("SELECT COALESCE(MAX(FEE_VNO), 0) + 1 FROM STUDENT_FEES "
-                                        "WHERE UNIVERSITY_ID = :f AND FIN_YEAR = :y"));
+                                        "WHERE UNIVERSITY_ID = :f AND FIN_YEAR = :y AND %1")
+                             .arg(m_db.dialect().holdsNumber(QStringLiteral("FEE_VNO"))));
     q.bind(QStringLiteral(":f"), firmId).bind(QStringLiteral(":y"), financialYear).exec();
     return q.next() ? q.value(0).toLongLong() : 1;
 }

@@ -209,6 +209,8 @@ SavedReceipt ReceiptWriter::saveChange(qint64 feesId, const ReceiptInput& in) {
         if (old.hasStatus(QStringLiteral("VNO_STATUS"), QStringLiteral("Inactive")))
             throw CollectionRefusal(QStringLiteral("A cancelled receipt cannot be changed."),
                                     kFeeCollectionTitle);
+        refuseUnnumbered(old.value(QStringLiteral("FEE_VNO")), QStringLiteral("receipt"),
+                         kFeeCollectionTitle);
         const qint64 semId = old.integer(QStringLiteral("SEM_ID"));
         holdNamedMasters(m_db, semId, in);
         // Then every series the new lines and postings take, together, as a new receipt takes them.

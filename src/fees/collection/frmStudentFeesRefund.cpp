@@ -110,10 +110,6 @@ void frmStudentFeesRefund::saveDocument() {
     FeeVoucherInput in;
     if (!gatherVoucher(in))
         return;
-    // The number Add proposed, left in its box: the series' next is taken at
-    // the save, and the clerk is told when another workstation took it first.
-    const bool proposalLeft =
-        in.proposedNumber > 0 && in.numberText.trimmed() == QString::number(in.proposedNumber);
     const auto saved = writeDocument([&] {
         FeeVoucherWriter w(m_policy);
         return newDocumentMode() ? w.saveNew(in) : w.saveChange(loadedId(), in);
@@ -121,11 +117,13 @@ void frmStudentFeesRefund::saveDocument() {
     if (!saved)
         return;
     m_lastSaved = saved->feesId;
-    if (proposalLeft && saved->number != in.proposedNumber) {
+    // The number shown, taken on another workstation before the save: the
+    // voucher has the series' next, and the clerk is told which.
+    if (saved->gaveWay > 0) {
         const QString number = m_policy.documentName + QStringLiteral(" No");
         messages().show(
             ui::numberTakenMessage(number, QStringLiteral("voucher"), m_policy.documentName.toLower(),
-                                   QString::number(in.proposedNumber), QString::number(saved->number)),
+                                   QString::number(saved->gaveWay), QString::number(saved->number)),
             m_policy.title, MessageService::Icon::Information);
     }
     if (m_policy.refund && messages().show(QStringLiteral("Do you want to print Refund..."),

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace telvo {
 
@@ -33,15 +34,38 @@ double floatColumnNumber(const QString& text) {
             whole = whole * 10 + (c.unicode() - u'0');
         return double(whole);
     }
+    if (const std::optional<double> stored = storedNonNumber(text))
+        return *stored;
     // The decimal digits the one reader found, whatever their length, turned
     // into the nearest double once: the only float read of typed text.
     return leadingNumberText(text).toDouble();
 }
 
+namespace {
+const QString kNaN = QStringLiteral("NaN");
+const QString kInfinity = QStringLiteral("Infinity");
+const QString kMinusInfinity = QStringLiteral("-Infinity");
+} // namespace
+
 QString shortestNumberText(double value) {
-    if (value == 0 || !std::isfinite(value))
+    if (std::isnan(value))
+        return kNaN;
+    if (std::isinf(value))
+        return value > 0 ? kInfinity : kMinusInfinity;
+    if (value == 0)
         return QStringLiteral("0");
     return QString::number(value, 'f', QLocale::FloatingPointShortest);
+}
+
+std::optional<double> storedNonNumber(const QString& text) {
+    const QString t = text.trimmed();
+    if (t == kNaN)
+        return std::numeric_limits<double>::quiet_NaN();
+    if (t == kInfinity)
+        return std::numeric_limits<double>::infinity();
+    if (t == kMinusInfinity)
+        return -std::numeric_limits<double>::infinity();
+    return std::nullopt;
 }
 
 QString storedNumberText(const QVariant& value) {

@@ -20,15 +20,23 @@ QString leadingNumberText(const QString& text);
 // number (a form, registration or certificate number, days of issue, marks,
 // a capacity): the double nearest the number as typed, read from its
 // shortest plain form (leadingNumberText), so no decimal is first rounded to
-// another scale ("12.34567" is 12.34567, "007" 7, "" 0). Never for a figure
-// kept exactly (money, the stores' figures, whole numbers), which its Figure
-// reads.
+// another scale ("12.34567" is 12.34567, "007" 7, "" 0). The texts a stored
+// non-number shows as (storedNonNumber) read as that value. Never for a
+// figure kept exactly (money, the stores' figures, whole numbers), which its
+// Figure reads.
 double floatColumnNumber(const QString& text);
 // A floating-point column's number as a box or cell shows it: the shortest
 // plain decimal that reads back as the very same double (never in powers of
 // ten, no needless zeros, no "-0"), so what is shown is what is stored and a
-// save of it untouched stores the same bits ("12.3456789", "0.1", "7").
+// save of it untouched stores the same bits ("12.3456789", "0.1", "7"). A
+// value that is no number (an import or an older version left "not a
+// number" or an infinity in the column) shows as it is stored: "NaN",
+// "Infinity", "-Infinity".
 QString shortestNumberText(double value);
+// The value of one of those three texts, exactly as shortestNumberText
+// writes them (blanks around aside), so an untouched save writes it back as
+// it was; nullopt for any other text.
+std::optional<double> storedNonNumber(const QString& text);
 // A stored number column's value as its box or cell shows it: a whole
 // number's digits, a floating-point number by shortestNumberText, a text
 // (a number an earlier version kept as text there) as it is.
@@ -75,6 +83,7 @@ using telvo::numberTooLarge;
 using telvo::properCase;
 using telvo::shortestNumberText;
 using telvo::startsWithNumber;
+using telvo::storedNonNumber;
 using telvo::storedNumberText;
 using telvo::wholeNumber;
 } // namespace telvo::ui

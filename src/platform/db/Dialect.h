@@ -55,6 +55,15 @@ public:
                           : QStringLiteral("SELECT COUNT(*) FROM pg_class WHERE relnamespace = "
                                            "pg_my_temp_schema() AND UPPER(relname) = UPPER(:name)");
     }
+    // A condition true of a number column's rows that hold a number: in
+    // SQLite a number column may hold a text an earlier version put there,
+    // which sorts above every number and would make MAX() + 1 start a
+    // series again; every number sorts below every text there, so a range
+    // on the column keeps its index. PostgreSQL's number columns hold numbers.
+    QString holdsNumber(const QString& column) const {
+        return isSqlite() ? QStringLiteral("%1 < ''").arg(column)
+                          : QStringLiteral("%1 IS NOT NULL").arg(column);
+    }
     // The larger of two expressions (SQLite's two-argument MAX is a scalar).
     QString greaterOf(const QString& a, const QString& b) const {
         return QStringLiteral("%1(%2, %3)")

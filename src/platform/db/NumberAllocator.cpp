@@ -26,9 +26,11 @@ qint64 NumberAllocator::next(Db& db, const QString& table, const QString& column
     // Serialises every allocation of this series until the transaction ends
     // (nothing to ask for when the save took its series locks together).
     db.lockSeries({series(table, column)});
-    QString sql = QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2").arg(column, table);
+    // Only numbers count: a text an older version left in the column is passed over.
+    QString sql = QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2 WHERE %3")
+                      .arg(column, table, db.dialect().holdsNumber(column));
     if (!where.trimmed().isEmpty())
-        sql += QStringLiteral(" WHERE ") + where;
+        sql += QStringLiteral(" AND (%1)").arg(where);
     SqlQuery q(db, sql);
     for (auto it = binds.begin(); it != binds.end(); ++it)
         q.bind(it.key(), it.value());

@@ -12,6 +12,9 @@ namespace telvo::ui {
 std::optional<QString> numberShownWhenLeft(const QString& text, int places) {
     constexpr FigureSyntax kLeading{.leading = true};
     if (places == kPlacesAsTyped) {
+        // A stored non-number ("NaN", "Infinity") stays as it shows.
+        if (const std::optional<double> stored = storedNonNumber(text))
+            return shortestNumberText(*stored);
         // The digits as the reader found them, as the double the column
         // keeps of them: more digits than a double holds are not shown.
         QString digits;
@@ -47,6 +50,16 @@ void showFigureOnceLeft(QLineEdit* box, int places) {
     QObject::connect(box, &QLineEdit::editingFinished, box, [box, places] {
         if (const std::optional<QString> t = figureShownOnceLeft(box->text(), places); t && *t != box->text())
             box->setText(*t);
+    });
+}
+
+void showAmountOnceLeft(QLineEdit* box) {
+    QObject::connect(box, &QLineEdit::editingFinished, box, [box] {
+        const FigureReading r = readFigure(box->text(), 2, FigureSyntax{.leading = true});
+        if (r.status != FigureStatus::Number)
+            return;
+        if (const QString shown = fixedFigureText(r.units, 2); shown != box->text())
+            box->setText(shown);
     });
 }
 

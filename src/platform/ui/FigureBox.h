@@ -56,6 +56,12 @@ QString figureBoxName(QWidget* box);
 // typed for the box's own checks, which are the caller's.
 void showFigureOnceLeft(QLineEdit* box, int places);
 
+// An amount box that, once left, shows the amount its text begins with to
+// the paisa with both decimals ("12:30" shows 12.00, "7.5" 7.50, an empty
+// box or one without a number 0.00). One too large to read stays as typed
+// for the box's own checks.
+void showAmountOnceLeft(QLineEdit* box);
+
 // A box that, once left, shows the number its text reads as at `places`
 // (numberShownWhenLeft); one too large to read keeps its text and may not be
 // left (nor saved by a form's sweep) holding it. What it takes while typing

@@ -2,6 +2,7 @@
 
 #include "platform/core/AmountBound.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/TypedText.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/FigureBox.h"
 #include "platform/ui/FocusWatch.h"
@@ -224,9 +225,15 @@ QString CheckedCellDelegate::shownOnceTaken(int column, const QString& typed) co
         return typed;
     const std::optional<QString> figure = figureShownOnceLeft(typed, *places);
     const auto kept = m_keptFigures.constFind(column);
-    if (!figure || kept == m_keptFigures.cend())
+    if (kept == m_keptFigures.cend())
         return figure.value_or(typed);
-    return (*kept)(*figure);
+    // A column whose row keeps a figure of its own shows that figure whatever
+    // was taken: an emptied cell or a word reads 0, and the row stores the
+    // figure it keeps of 0. Only a number too large to read stays as typed,
+    // for the cell's own check.
+    if (!figure && startsWithNumber(typed))
+        return typed;
+    return (*kept)(figure.value_or(QStringLiteral("0")));
 }
 
 void CheckedCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,

@@ -52,7 +52,8 @@ public:
     void setFigureColumns(const QSet<int>& columns, int places);
     // The figure a cell of `column` keeps of the figure taken into it, when
     // the row stores another (a units factor below 1 counts, and is stored,
-    // as 1): the cell shows that one once left.
+    // as 1): the cell shows that one once left, whatever was taken (an empty
+    // cell or a text without a number is given the figure kept of 0).
     using KeptFigure = std::function<QString(const QString& figure)>;
     void setKeptFigure(int column, KeptFigure kept);
     // The text a cell of `column` shows once `typed` is taken into it.

@@ -10,13 +10,13 @@
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
-#include "platform/picture/PictureColumn.h"
 #include "platform/db/References.h"
 #include "platform/db/Retry.h"
 #include "platform/db/RowRefused.h"
 #include "platform/db/SeededDefaults.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
+#include "platform/picture/PictureColumn.h"
 #include "platform/ui/ColumnWidths.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
@@ -653,7 +653,10 @@ bool MasterScreen::validateField(const MasterField& f, bool report) {
     if (auto* e = qobject_cast<QLineEdit*>(w);
         e && e->isVisibleTo(this) &&
         (f.store == Store::Integer || f.store == Store::Real || f.store == Store::Hundredths) &&
-        !(f.noNumberIsZero && !startsWithNumber(e->text())) && !showsStoredNull(f)) {
+        !(f.noNumberIsZero && !startsWithNumber(e->text())) && !showsStoredNull(f) &&
+        // A floating-point column's stored non-number, shown as it is stored,
+        // is saved back as it was.
+        !(f.store == Store::Real && storedNonNumber(e->text()))) {
         QString what = fieldLabelText(f);
         if (what.isEmpty())
             what = QStringLiteral("The value");
