@@ -147,6 +147,36 @@ inline QByteArray jpegRefinementBomb(int w, int h, int extra, int scanBytes, boo
     return jpeg + QByteArray("\xFF\xD9", 2);
 }
 
+// A JPEG of a few hundred bytes: a grey `side` x `side` frame coded
+// progressively with arithmetic coding, its DC scan and then `scans` scans of
+// all its AC coefficients, each of one byte of data. The decoder goes through
+// every coefficient of the picture in every scan, its data long run out.
+inline QByteArray jpegArithmeticScans(int side, int scans) {
+    QByteArray out("\xFF\xD8", 2);
+    out.append(QByteArray("\xFF\xDB\x00\x43\x00", 5)).append(QByteArray(64, '\x01'));
+    QByteArray frame("\xFF\xCA\x00\x0B\x08", 5);
+    frame.append(char(side >> 8)).append(char(side & 0xFF)).append(char(side >> 8)).append(char(side & 0xFF));
+    frame.append(QByteArray("\x01\x01\x11\x00", 4));
+    out.append(frame);
+    out.append(QByteArray("\xFF\xDA\x00\x08\x01\x01\x00\x00\x00\x00\x5A", 11));
+    for (int k = 0; k < scans; ++k)
+        out.append(QByteArray("\xFF\xDA\x00\x08\x01\x01\x00\x01\x3F\x10\x5A", 11));
+    return out + QByteArray("\xFF\xD9", 2);
+}
+
+// A large smooth PNG whose last image data chunk has a wrong checksum: the
+// reader finds it only once it has inflated and unfiltered the rows before,
+// and fails after doing nearly all the work of a whole picture.
+inline QByteArray pngFailingLate(int side) {
+    QByteArray png = pngPhotograph(side, side, {6, 8, false});
+    const qsizetype end = png.lastIndexOf("IEND");
+    // The chunk before IEND is image data: its checksum is the 4 bytes before
+    // IEND's length.
+    if (end >= 12)
+        png[end - 5] = char(png[end - 5] ^ 0x55);
+    return png;
+}
+
 // A real JPEG with its first component's horizontal sampling factor set to 0.
 inline QByteArray jpegSamplingZero() {
     QByteArray jpeg = encoded(photograph(40, 30), "JPG");
@@ -191,8 +221,9 @@ inline QByteArray pngWithoutItsEnd() {
 
 } // namespace crafted
 
-// Every crafted picture; `large` adds the ones of megabytes (the icon, the
-// long tail, the 16-bit PNG, the refinement bombs), which take a moment to make.
+// Every crafted picture; `large` adds the ones of megabytes or of megapixels
+// (the icon, the long tail, the 16-bit PNG, the refinement bombs, the PNG
+// failing late), which take a moment to make.
 inline std::vector<Crafted> craftedPictures(bool large = true) {
     using namespace crafted;
     std::vector<Crafted> out{
@@ -211,6 +242,8 @@ inline std::vector<Crafted> craftedPictures(bool large = true) {
         out.push_back({"png-long-tail.png", pngWithLongTail(4000)});
         out.push_back({"ico-65535-entries.ico", iconOfEntries(65535, 20000)});
         out.push_back({"png-16bit-2449.png", pngPhotograph(2449, 2449, {2, 16, false})});
+        out.push_back({"jpeg-arithmetic-64-scans.jpg", jpegArithmeticScans(5016, 64)});
+        out.push_back({"png-failing-late.png", pngFailingLate(7000)});
     }
     return out;
 }

@@ -6,8 +6,11 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include <cmath>
 #include <cstring>
 #include <utility>
+#include <vector>
+#include <zlib.h>
 
 namespace telvo::pictures {
 
@@ -26,6 +29,40 @@ void decodedWhole(Plan& p, bool deep) {
     p.within = areaOrZero(p.judged) <= p.pixelLimit;
 }
 
+// What the decoder's processor spends on a picture, in nanoseconds a unit of
+// its work, as measured on this program's decoder (Qt's readers over
+// libjpeg-turbo and libpng) and taken about one and a half times over. The
+// units are what the headers tell: the coefficients a JPEG's scans pass over
+// (an arithmetic-coded scan decodes every one of them, even where its data
+// has run out, at several steps of its coder a coefficient; a Huffman-coded
+// one passes over those of its runs), the coded bytes, the bytes a PNG's rows
+// inflate to (twice: the decoder's own bound on them, then the reader), and
+// the pixels the reader writes.
+constexpr double kNsArithmeticVisit = 5;
+constexpr double kNsHuffmanVisit = 0.3;
+constexpr double kNsCodedByte = 45;
+constexpr double kNsPngRowByte = 1.5;
+constexpr double kNsPngCodedByte = 20;
+constexpr double kNsPixelWritten = 6;
+constexpr double kNsPixelWhole = 28; // decoded whole (interlaced, deep), then scaled down
+constexpr double kNsBitmapByte = 2;  // read as it is
+// A JPEG decoded to fit kDecodedSideLimit is scaled while it is decoded: the
+// reader writes at most twice that a side.
+constexpr qint64 kJpegPixelsWritten = qint64(2 * kDecodedSideLimit) * (2 * kDecodedSideLimit);
+
+// The plan's cost, and whether it is affordable: one that would come near
+// the decoder's bound is too large to take, and named so with the pixels a
+// picture of its kind (of as many scans, as much data a pixel) may have.
+void costed(Plan& p, double ns) {
+    p.costMs = qint64(std::ceil(std::min(ns, 1e15) / 1e6));
+    p.costly = p.costMs > kCheapCostMs;
+    if (p.costMs > kTakenCostMs) {
+        p.affordable = false;
+        const qint64 pixels = areaOrZero(p.judged);
+        p.pixelLimit = std::min(p.pixelLimit > 0 ? p.pixelLimit : pixels, pixels * kTakenCostMs / p.costMs);
+    }
+}
+
 bool deepFormat(QImage::Format f) {
     if (f == QImage::Format_Invalid)
         return false; // a reader that could not read the header gives no format
@@ -39,7 +76,6 @@ Plan jpegPlan(const QByteArray& bytes) {
     const JpegLayout j = readJpeg(bytes).value_or(JpegLayout{});
     p.decoded = p.judged = j.pixels;
     p.whole = j.whole;
-    p.costly = j.scans > kGenuineJpegScans;
     if (j.severalScans) {
         // Judged by its real cost, whatever it is scaled to.
         p.within = j.coefficientBytes <= kCoefficientBytes;
@@ -49,6 +85,9 @@ Plan jpegPlan(const QByteArray& bytes) {
         p.pixelLimit = kPicturePixelLimit;
         p.within = areaOrZero(p.judged) <= p.pixelLimit;
     }
+    costed(p, double(j.coefficientVisits) * (j.arithmetic ? kNsArithmeticVisit : kNsHuffmanVisit) +
+                  double(j.dataBytes) * kNsCodedByte +
+                  double(std::min(areaOrZero(j.pixels), kJpegPixelsWritten)) * kNsPixelWritten);
     return p;
 }
 
@@ -73,6 +112,8 @@ Plan pngPlan(const QByteArray& bytes) {
     } else {
         decodedWhole(p, png->bitDepth == 16);
     }
+    costed(p, double(png->rowBytes) * kNsPngRowByte + double(png->dataBytes) * kNsPngCodedByte +
+                  double(areaOrZero(p.judged)) * (rowByRow ? kNsPixelWritten : kNsPixelWhole));
     return p;
 }
 
@@ -87,6 +128,7 @@ Plan gifPlan(const QByteArray& bytes) {
     p.judged = areaOrZero(g.frame) > areaOrZero(g.screen) ? g.frame : g.screen;
     p.whole = g.whole;
     decodedWhole(p, false);
+    costed(p, double(areaOrZero(p.judged)) * kNsPixelWhole + double(g.dataBytes) * kNsCodedByte);
     return p;
 }
 
@@ -98,6 +140,7 @@ Plan iconPlan(const QByteArray& bytes, const QByteArray& format) {
     p.decoded = p.judged = icon.pixels;
     p.whole = icon.whole;
     decodedWhole(p, icon.sixteenBit);
+    costed(p, double(areaOrZero(p.judged)) * kNsPixelWhole + double(bytes.size()) * kNsCodedByte);
     return p;
 }
 
@@ -137,7 +180,14 @@ Plan planFor(const QByteArray& bytes, ReaderJudge other) {
         return gifPlan(bytes);
     if (format == "ico" || format == "cur")
         return iconPlan(bytes, format);
-    return other ? other(bytes) : Plan{};
+    if (!other)
+        return {};
+    // A bitmap or another format, decoded whole: its pixels and its bytes.
+    Plan p = other(bytes);
+    if (p.picture)
+        costed(p, double(areaOrZero(p.judged)) * kNsPixelWhole +
+                      double(bytes.size()) * (p.format == "bmp" ? kNsBitmapByte : kNsCodedByte));
+    return p;
 }
 
 QByteArray withoutPngText(const QByteArray& bytes) {
@@ -189,10 +239,49 @@ QSize decodedSize(const QSize& pixels, const QSize& box) {
     return pixels.scaled(bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
 }
 
+// Whether a PNG's image data inflates to no more than its rows: inflated
+// here, into a small buffer, until the data ends, fails, or passes the rows'
+// bytes (and a little more, for an encoder's slack). It costs a tenth of the
+// reader's own decoding of the rows. The reader inflates all
+// of the data, whatever the rows need, and data made to inflate a thousand
+// times over would cost it seconds; so it costs here at most what the rows do.
+bool pngDataFitsRows(const QByteArray& bytes) {
+    const std::optional<PngLayout> png = readPng(bytes);
+    if (!png)
+        return true; // the reader refuses it at once
+    const qint64 most = png->rowBytes + 64 * 1024;
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK)
+        return false;
+    std::vector<Bytef> out(1024 * 1024); // much smaller, and zlib's copies to its window cost more
+    const auto* d = reinterpret_cast<const uchar*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    bool fits = true, ended = false;
+    for (qsizetype i = 8; i + 8 <= n && fits && !ended;) {
+        const qint64 length = (qint64(d[i]) << 24) | (d[i + 1] << 16) | (d[i + 2] << 8) | d[i + 3];
+        const bool data = std::memcmp(d + i + 4, "IDAT", 4) == 0;
+        const qint64 start = i + 8, end = std::min<qint64>(n, start + length);
+        i = qsizetype(std::min<qint64>(n, start + length + 4));
+        if (!data)
+            continue;
+        z.next_in = const_cast<Bytef*>(d + start);
+        z.avail_in = uInt(end - start);
+        while (z.avail_in > 0 && fits && !ended) {
+            z.next_out = out.data();
+            z.avail_out = uInt(out.size());
+            const int r = inflate(&z, Z_NO_FLUSH);
+            ended = r != Z_OK; // the stream's end, or data the reader refuses too
+            fits = qint64(z.total_out) <= most;
+        }
+    }
+    inflateEnd(&z);
+    return fits;
+}
+
 } // namespace
 
 QImage decodeHere(const QByteArray& given, const Plan& plan, const QSize& box, QImage* into) {
-    if (!plan.decodable()) {
+    if (!plan.picture || !plan.within || !plan.whole || (plan.format == "png" && !pngDataFitsRows(given))) {
         if (into)
             *into = QImage();
         return {};
