@@ -8,6 +8,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 #include <zlib.h>
@@ -177,6 +178,51 @@ inline QByteArray pngFailingLate(int side) {
     return png;
 }
 
+// A 16 x 16 GIF whose codes build the longest string the coder holds (4,096
+// pixels) and then name it `repeats` times: each code of a byte and a half
+// stands for 4,096 pixels, which the reader writes out past the image's end.
+inline QByteArray gifLongStrings(int repeats) {
+    QByteArray out("GIF89a");
+    auto le16 = [&out](int v) { out.append(char(v & 0xFF)).append(char(v >> 8)); };
+    le16(16);
+    le16(16);
+    out.append(char(0xF7)).append('\0').append('\0'); // a global table of 256 greys
+    for (int k = 0; k < 256; ++k)
+        out.append(char(k)).append(char(k)).append(char(k));
+    out.append(',');
+    le16(0);
+    le16(0);
+    le16(16);
+    le16(16);
+    out.append('\0').append(char(8)); // no own table; codes of 8 bits and more
+    QByteArray data;
+    quint32 held = 0;
+    int bits = 0;
+    auto put = [&](int code, int width) {
+        held |= quint32(code) << bits;
+        for (bits += width; bits >= 8; bits -= 8, held >>= 8)
+            data.append(char(held & 0xFF));
+    };
+    put(256, 9); // clear
+    put(0, 9);
+    // Each code names the one just made: a string one pixel longer each time.
+    for (int next = 258, width = 9; next < 4096;) {
+        put(next, width);
+        if (++next == (1 << width) && width < 12)
+            ++width;
+    }
+    for (int k = 0; k < repeats; ++k)
+        put(4095, 12);
+    put(257, 12); // the end
+    if (bits)
+        data.append(char(held & 0xFF));
+    for (qsizetype k = 0; k < data.size(); k += 255) {
+        const qsizetype n = std::min<qsizetype>(255, data.size() - k);
+        out.append(char(n)).append(data.mid(k, n));
+    }
+    return out.append('\0').append(';');
+}
+
 // A real JPEG with its first component's horizontal sampling factor set to 0.
 inline QByteArray jpegSamplingZero() {
     QByteArray jpeg = encoded(photograph(40, 30), "JPG");
@@ -244,6 +290,7 @@ inline std::vector<Crafted> craftedPictures(bool large = true) {
         out.push_back({"png-16bit-2449.png", pngPhotograph(2449, 2449, {2, 16, false})});
         out.push_back({"jpeg-arithmetic-64-scans.jpg", jpegArithmeticScans(5016, 64)});
         out.push_back({"png-failing-late.png", pngFailingLate(7000)});
+        out.push_back({"gif-long-strings.gif", gifLongStrings(100000)});
     }
     return out;
 }

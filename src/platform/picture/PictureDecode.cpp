@@ -46,6 +46,7 @@ constexpr double kNsPngCodedByte = 20;
 constexpr double kNsPixelWritten = 6;
 constexpr double kNsPixelWhole = 28; // decoded whole (interlaced, deep), then scaled down
 constexpr double kNsBitmapByte = 2;  // read as it is
+constexpr double kNsInflatedByte = 0.5;
 // A JPEG decoded to fit kDecodedSideLimit is scaled while it is decoded: the
 // reader writes at most twice that a side.
 constexpr qint64 kJpegPixelsWritten = qint64(2 * kDecodedSideLimit) * (2 * kDecodedSideLimit);
@@ -140,7 +141,11 @@ Plan iconPlan(const QByteArray& bytes, const QByteArray& format) {
     p.decoded = p.judged = icon.pixels;
     p.whole = icon.whole;
     decodedWhole(p, icon.sixteenBit);
-    costed(p, double(areaOrZero(p.judged)) * kNsPixelWhole + double(bytes.size()) * kNsCodedByte);
+    // An embedded PNG is inflated to the end of its data, which the decoder
+    // does not bound here as it does a PNG's own: at most a thousand and
+    // thirty-two bytes a byte.
+    costed(p, double(areaOrZero(p.judged)) * kNsPixelWhole + double(bytes.size()) * kNsCodedByte +
+                  double(icon.pngDataBytes) * 1032 * kNsInflatedByte);
     return p;
 }
 
@@ -278,10 +283,100 @@ bool pngDataFitsRows(const QByteArray& bytes) {
     return fits;
 }
 
+// Whether a GIF's first image decodes to no more pixels than it has (and a
+// string of the coder's more, for an encoder's slack): its codes are followed
+// here without writing a pixel, by the length each stands for, until they
+// end, fail, or pass its pixels. The reader writes out every string a code
+// stands for, up to 4,096 pixels a code past the image's end, so that a few
+// hundred kilobytes of codes would cost it seconds; here a code costs a step.
+bool gifCodesFitImage(const QByteArray& bytes) {
+    const auto* d = reinterpret_cast<const uchar*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    if (n < 13)
+        return true; // the reader refuses it at once
+    qsizetype i = 13;
+    if (d[10] & 0x80)
+        i += 3 * (2 << (d[10] & 7));
+    auto skipBlocks = [&] {
+        while (i < n) {
+            const int length = d[i++];
+            if (length == 0)
+                return true;
+            i += length;
+        }
+        return false;
+    };
+    while (i < n && d[i] == 0x21) { // extensions before the image
+        i += 2;
+        if (!skipBlocks())
+            return true;
+    }
+    if (i + 10 > n || d[i] != 0x2C)
+        return true;
+    const qint64 pixels = qint64(d[i + 5] | (d[i + 6] << 8)) * (d[i + 7] | (d[i + 8] << 8));
+    const uchar flags = d[i + 9];
+    i += 10;
+    if (flags & 0x80)
+        i += 3 * (2 << (flags & 7));
+    if (i >= n)
+        return true;
+    const int minimum = d[i++];
+    if (minimum < 1 || minimum > 11)
+        return true; // the reader refuses such a code size
+    const int clear = 1 << minimum, end = clear + 1;
+    const qint64 most = pixels + 4096;
+    std::vector<quint16> length(4096, 1);
+    int next = clear + 2, width = minimum + 1, previous = -1;
+    qint64 written = 0;
+    quint32 held = 0;
+    int bits = 0;
+    while (i < n) {
+        const int block = d[i++];
+        if (block == 0)
+            return true;
+        for (const qsizetype stop = std::min<qsizetype>(n, i + block); i < stop; ++i) {
+            held |= quint32(d[i]) << bits;
+            bits += 8;
+            while (bits >= width) {
+                const int code = int(held & ((1u << width) - 1));
+                held >>= width;
+                bits -= width;
+                if (code == clear) {
+                    next = clear + 2;
+                    width = minimum + 1;
+                    previous = -1;
+                    continue;
+                }
+                if (code == end || code > next || (previous < 0 && code >= clear))
+                    return true; // the end, or codes the reader stops at
+                qint64 out = length[size_t(code)];
+                if (previous >= 0) {
+                    const int grown = std::min(4095, int(length[size_t(previous)]) + 1);
+                    if (code == next)
+                        out = grown;
+                    if (next < 4096) {
+                        length[size_t(next)] = quint16(grown);
+                        if (++next == (1 << width) && width < 12)
+                            ++width;
+                    }
+                }
+                written += out;
+                if (written > most)
+                    return false;
+                previous = code;
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 QImage decodeHere(const QByteArray& given, const Plan& plan, const QSize& box, QImage* into) {
-    if (!plan.picture || !plan.within || !plan.whole || (plan.format == "png" && !pngDataFitsRows(given))) {
+    const bool costsItsSize = plan.format == "png"   ? pngDataFitsRows(given)
+                              : plan.format == "gif" ? gifCodesFitImage(given)
+                                                     : true;
+    if (!plan.picture || !plan.within || !plan.whole || !costsItsSize) {
         if (into)
             *into = QImage();
         return {};

@@ -49,10 +49,11 @@ QByteArray withoutPngText(const QByteArray& bytes);
 
 // Decodes a picture its plan finds decodable, in this process: at most
 // kDecodedSideLimit on its longest side, and within `box` when that is valid
-// (never enlarged), at 8 bits a channel. A null image when it cannot be read,
-// and when a PNG's image data inflates to more than its rows (pngRowBytes):
-// such data is refused once its rows are inflated, rather than inflated to
-// its end at a thousand bytes a byte.
+// (never enlarged), at 8 bits a channel. A null image when it cannot be read;
+// and when a PNG's image data inflates to more than its rows (pngRowBytes),
+// or a GIF's codes stand for more pixels than its image has: such data is
+// refused once it has given the picture's worth, rather than decoded to its
+// end at a thousand pixels a byte.
 // This is the decoder process's work; the program itself decodes through
 // decodePicture, which hands the bytes to that process, and only those it
 // finds affordable: the decoder's own bound of its time is its processor

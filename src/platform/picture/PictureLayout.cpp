@@ -417,6 +417,8 @@ std::optional<IconLayout> readIcon(const QByteArray& bytes) {
             lastOffset = offset;
             lastSize = size;
             lastPng = png ? readPng(image) : std::nullopt;
+            if (lastPng)
+                out.pngDataBytes += lastPng->dataBytes;
         }
         QSize held;
         bool sixteen = false;

@@ -74,6 +74,7 @@ struct IconLayout {
     QSize pixels;
     bool sixteenBit = false; // that image is a PNG of 16 bits a channel
     bool whole = false;      // every image lies within the file, and an embedded PNG is whole
+    qint64 pngDataBytes = 0; // the compressed image data of the PNGs embedded, each once
 };
 // Bytes that start as an icon or a cursor with at least one image.
 std::optional<IconLayout> readIcon(const QByteArray& bytes);
