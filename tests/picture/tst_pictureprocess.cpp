@@ -114,6 +114,16 @@ private:
 // it starts, which inherits it) and `n` threads spinning on that same
 // processor, for at most `seconds`, so the decoder gets a small share of it.
 constexpr int kBusySeconds = 6;
+// One busy loop, until `done` or for `seconds`.
+void spin(const std::atomic<bool>& done, int seconds) {
+    QElapsedTimer t;
+    t.start();
+    volatile quint64 x = 0;
+    while (!done && t.elapsed() < seconds * 1000)
+        for (int k = 0; k < 100000; ++k)
+            x = x + 1;
+}
+
 class BusyCore {
 public:
     BusyCore(int n, int seconds) {
@@ -127,12 +137,7 @@ public:
         for (int i = 0; i < n; ++i)
             m_spinners.emplace_back([this, seconds] {
                 sched_setaffinity(0, sizeof m_one, &m_one);
-                QElapsedTimer t;
-                t.start();
-                volatile quint64 x = 0;
-                while (!m_done && t.elapsed() < seconds * 1000)
-                    for (int k = 0; k < 100000; ++k)
-                        x = x + 1;
+                spin(m_done, seconds);
             });
     }
     ~BusyCore() {
@@ -219,6 +224,15 @@ class TestPictureProcess : public QObject {
     Q_OBJECT
     QTemporaryDir m_dir;
     QByteArray m_photo;
+
+    // `bytes` as the file `name` in the test's folder.
+    QString fileOf(const QString& name, const QByteArray& bytes) {
+        QFile f(m_dir.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        f.close();
+        return f.fileName();
+    }
 
     // A photograph, decoded: the decoder is running after it.
     pid_t warmDecoder() {
@@ -451,11 +465,7 @@ private slots:
         QTest::addColumn<QByteArray>("refused");
         int scans = 1;
         auto taken = [this](const QByteArray& bytes) {
-            QFile f(m_dir.filePath(QStringLiteral("probe.jpg")));
-            f.open(QIODevice::WriteOnly);
-            f.write(bytes);
-            f.close();
-            return checkPictureFile(f.fileName()).status;
+            return checkPictureFile(fileOf(QStringLiteral("probe.jpg"), bytes)).status;
         };
         while (taken(crafted::jpegArithmeticScans(5016, scans + 1)) == PictureFile::Status::Ok)
             ++scans;
@@ -468,13 +478,6 @@ private slots:
     void worstTakenShownEveryTime() {
         QFETCH(QByteArray, worst);
         QFETCH(QByteArray, refused);
-        auto fileOf = [this](const QString& name, const QByteArray& bytes) {
-            QFile f(m_dir.filePath(name));
-            f.open(QIODevice::WriteOnly);
-            f.write(bytes);
-            f.close();
-            return f.fileName();
-        };
         const QString worstFile = fileOf(QStringLiteral("worst"), worst);
         if (!refused.isEmpty()) {
             const PictureFile costlier = checkPictureFile(fileOf(QStringLiteral("costlier"), refused));
@@ -493,14 +496,7 @@ private slots:
             std::atomic<bool> done{false};
             std::vector<std::thread> spinners;
             for (unsigned k = 0; k < std::max(2u, std::thread::hardware_concurrency()); ++k)
-                spinners.emplace_back([&done] {
-                    QElapsedTimer t;
-                    t.start();
-                    volatile quint64 x = 0;
-                    while (!done && t.elapsed() < kBusySeconds * 1000)
-                        for (int i = 0; i < 100000; ++i)
-                            x = x + 1;
-                });
+                spinners.emplace_back([&done] { spin(done, kBusySeconds); });
             std::vector<std::thread> choosers;
             for (int k = 0; k < kAtOnce; ++k)
                 choosers.emplace_back([&, k] { status[size_t(k)] = checkPictureFile(worstFile).status; });

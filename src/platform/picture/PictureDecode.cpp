@@ -59,8 +59,10 @@ void costed(Plan& p, double ns) {
     p.costly = p.costMs > kCheapCostMs;
     if (p.costMs > kTakenCostMs) {
         p.affordable = false;
+        // A header may claim 2^62 pixels: the share is taken in floating point.
         const qint64 pixels = areaOrZero(p.judged);
-        p.pixelLimit = std::min(p.pixelLimit > 0 ? p.pixelLimit : pixels, pixels * kTakenCostMs / p.costMs);
+        const qint64 share = qint64(double(pixels) * double(kTakenCostMs) / double(p.costMs));
+        p.pixelLimit = std::min(p.pixelLimit > 0 ? p.pixelLimit : pixels, share);
     }
 }
 
@@ -245,11 +247,11 @@ QSize decodedSize(const QSize& pixels, const QSize& box) {
 }
 
 // Whether a PNG's image data inflates to no more than its rows: inflated
-// here, into a small buffer, until the data ends, fails, or passes the rows'
-// bytes (and a little more, for an encoder's slack). It costs a tenth of the
-// reader's own decoding of the rows. The reader inflates all
-// of the data, whatever the rows need, and data made to inflate a thousand
-// times over would cost it seconds; so it costs here at most what the rows do.
+// here, into a buffer of its own, until the data ends, fails, or passes the
+// rows' bytes (and a little more, for an encoder's slack). The reader
+// inflates all of the data, whatever the rows need, and data made to inflate
+// a thousand times over would cost it seconds; here it costs at most what the
+// rows do, about a fifth of the reader's own decoding of them.
 bool pngDataFitsRows(const QByteArray& bytes) {
     const std::optional<PngLayout> png = readPng(bytes);
     if (!png)
@@ -258,7 +260,7 @@ bool pngDataFitsRows(const QByteArray& bytes) {
     z_stream z{};
     if (inflateInit(&z) != Z_OK)
         return false;
-    std::vector<Bytef> out(1024 * 1024); // much smaller, and zlib's copies to its window cost more
+    std::vector<Bytef> out(1024 * 1024); // in smaller pieces zlib's copies to its window cost more
     const auto* d = reinterpret_cast<const uchar*>(bytes.constData());
     const qsizetype n = bytes.size();
     bool fits = true, ended = false;
