@@ -64,6 +64,12 @@ public:
 
     // The text of the last failure; empty until one occurs.
     QString lastError() const { return m_lastError; }
+    // What the last backup or restore that succeeded has to say beside it:
+    // the administrator's columns a backup holds, which a restore puts back
+    // only where the table has them, and the generated columns it leaves out
+    // (see BackupWritten); the columns of the backup a restore left out, the
+    // restored tables having none of them; empty when nothing.
+    QString notice() const { return m_notice; }
     // True when the last restore failed because the database exists already.
     bool alreadyExists() const { return m_alreadyExists; }
 
@@ -90,6 +96,7 @@ private:
     bool m_inPlace = false;
     std::function<void(db::Db&)> m_afterLoad;
     QString m_lastError;
+    QString m_notice;
     bool m_alreadyExists = false;
 };
 

@@ -17,6 +17,7 @@
 #include "setup/clsBackup.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -62,7 +63,8 @@ bool inputOpen() {
 // a clerk's pause between saves, saying "SAVED", "BUSY", "RESTORED <the
 // message>" or "ERROR <number> <text>" for each, until its input closes;
 // "hold": begins a save, says "HOLDING", and keeps it open until its input
-// closes.
+// closes; "late": opens the database, says "OPENED", and saves as "save"
+// does once a line comes on its input.
 int workstation(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     setDataDir(QString::fromLocal8Bit(argv[2]));
@@ -77,6 +79,13 @@ int workstation(int argc, char** argv) {
         while (std::fread(&c, 1, 1, stdin) == 1) {
         }
         return 0;
+    }
+    if (mode == QLatin1String("late")) {
+        // Opened before the restore; its first save comes after it.
+        say(QStringLiteral("OPENED"));
+        char line[16] = {};
+        if (!std::fgets(line, sizeof line, stdin))
+            return 0;
     }
     while (inputOpen()) {
         try {
@@ -177,6 +186,30 @@ QString sourceName(const test::TestDb& t) {
     return postgres() ? t.settings().databaseName : t.settings().sqliteFile;
 }
 
+// What a workstation says of the save refused after a restore from the
+// backup `file`, in the words the clerk reads.
+QString toldOfTheRestore(const QString& file) {
+    const QDateTime written = setup::backupWrittenOn(file).toLocalTime();
+    const QString when = written.toString(QStringLiteral("dd-MMM-yyyy HH:mm"));
+    return QStringLiteral(
+               "RESTORED The database was restored from a backup of %1 while this workstation had "
+               "it open. This was not saved: what the screen shows may be from before the restore. "
+               "Look at it again and save once more. What was saved after %1 is not in the "
+               "database, so its numbers (receipt, voucher and slip numbers) will be given again.")
+        .arg(when);
+}
+
+// Restores the test's own database from `file`.
+bool restoreOver(const test::TestDb& t, const QString& file, QString* error) {
+    setup::clsBackup r;
+    r.setConnection(t.settings());
+    r.setDatabaseName(sourceName(t));
+    r.setFileName(file);
+    const bool ok = r.restore();
+    *error = r.lastError();
+    return ok;
+}
+
 } // namespace
 
 class TestRestoreWhileSaving : public QObject {
@@ -184,10 +217,9 @@ class TestRestoreWhileSaving : public QObject {
 private slots:
     void workstationsSavingAcrossARestore() {
         ScriptedMessagesGuard msgs;
-        test::TestDb t;
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("school.bkf"));
-        QVERIFY(test::backUp(t, file));
+        test::BackedUpTestDb backedUp;
+        const auto& [t, dir, file, ready] = backedUp;
+        QVERIFY(ready);
         const qint64 deadlocksBefore = test::serverDeadlocks(t);
         std::vector<std::unique_ptr<Workstation>> stations;
         for (int i = 0; i < 4; ++i)
@@ -195,15 +227,12 @@ private slots:
         for (auto& w : stations)
             QVERIFY(w->waitFor([](const QStringList& s) { return count(s, QStringLiteral("SAVED")) >= 3; }));
 
-        setup::clsBackup r;
-        r.setConnection(t.settings());
-        r.setDatabaseName(sourceName(t));
-        r.setFileName(file);
-        QVERIFY2(r.restore(), qPrintable(r.lastError()));
+        QString error;
+        QVERIFY2(restoreOver(t, file, &error), qPrintable(error));
 
         // Told at its next save: once the restore has ended, no save goes
         // through untold.
-        const QString told = QStringLiteral("RESTORED ") + db::restoredMessage(setup::backupWrittenOn(file));
+        const QString told = toldOfTheRestore(file);
         for (auto& w : stations) {
             w->process.write("MARK\n");
             QVERIFY(w->waitFor([](const QStringList& s) { return savedAfterTold(s) || savedUntold(s) > 0; }));
@@ -221,16 +250,36 @@ private slots:
         QVERIFY(msgs->shown.empty());
     }
 
+    // A workstation that opened the database before the restore and saves
+    // for the first time after it is told too: the mark it goes on from is
+    // the one it read when it opened the database.
+    void firstSaveAfterARestore() {
+        ScriptedMessagesGuard msgs;
+        test::BackedUpTestDb backedUp;
+        const auto& [t, dir, file, ready] = backedUp;
+        QVERIFY(ready);
+        Workstation late(t.dataDir(), t, QStringLiteral("late"));
+        QVERIFY(late.waitFor([](const QStringList& s) { return s.contains(QStringLiteral("OPENED")); }));
+        QString error;
+        QVERIFY2(restoreOver(t, file, &error), qPrintable(error));
+        late.process.write("GO\n");
+        QVERIFY(late.waitFor([](const QStringList& s) { return count(s, QStringLiteral("SAVED")) >= 1; }));
+        const QStringList said = late.stop();
+        QCOMPARE(said.value(0), QStringLiteral("OPENED"));
+        QCOMPARE(said.value(1), toldOfTheRestore(file));
+        QCOMPARE(said.value(2), QStringLiteral("SAVED"));
+        QVERIFY(msgs->shown.empty());
+    }
+
     // A save kept open past the restore's wait: the restore says another
     // workstation was using the database, and the database keeps its rows.
     void workstationHoldingASave() {
         if (postgres())
             QSKIP("the server's wait of a minute is not waited out here");
         ScriptedMessagesGuard msgs;
-        test::TestDb t;
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("school.bkf"));
-        QVERIFY(test::backUp(t, file));
+        test::BackedUpTestDb backedUp;
+        const auto& [t, dir, file, ready] = backedUp;
+        QVERIFY(ready);
         SqlQuery::run(
             QStringLiteral("UPDATE CENTER_MASTER SET CENTER_NAME = 'CHANGED SINCE' WHERE CENTER_ID = 1"));
         Workstation holder(t.dataDir(), t, QStringLiteral("hold"));
