@@ -8,6 +8,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 #include <zlib.h>
@@ -147,6 +148,81 @@ inline QByteArray jpegRefinementBomb(int w, int h, int extra, int scanBytes, boo
     return jpeg + QByteArray("\xFF\xD9", 2);
 }
 
+// A JPEG of a few hundred bytes: a grey `side` x `side` frame coded
+// progressively with arithmetic coding, its DC scan and then `scans` scans of
+// all its AC coefficients, each of one byte of data. The decoder goes through
+// every coefficient of the picture in every scan, its data long run out.
+inline QByteArray jpegArithmeticScans(int side, int scans) {
+    QByteArray out("\xFF\xD8", 2);
+    out.append(QByteArray("\xFF\xDB\x00\x43\x00", 5)).append(QByteArray(64, '\x01'));
+    QByteArray frame("\xFF\xCA\x00\x0B\x08", 5);
+    frame.append(char(side >> 8)).append(char(side & 0xFF)).append(char(side >> 8)).append(char(side & 0xFF));
+    frame.append(QByteArray("\x01\x01\x11\x00", 4));
+    out.append(frame);
+    out.append(QByteArray("\xFF\xDA\x00\x08\x01\x01\x00\x00\x00\x00\x5A", 11));
+    for (int k = 0; k < scans; ++k)
+        out.append(QByteArray("\xFF\xDA\x00\x08\x01\x01\x00\x01\x3F\x10\x5A", 11));
+    return out + QByteArray("\xFF\xD9", 2);
+}
+
+// A large smooth PNG whose last image data chunk has a wrong checksum: the
+// reader finds it only once it has inflated and unfiltered the rows before,
+// and fails after doing nearly all the work of a whole picture.
+inline QByteArray pngFailingLate(int side) {
+    QByteArray png = pngPhotograph(side, side, {6, 8, false});
+    const qsizetype end = png.lastIndexOf("IEND");
+    // The chunk before IEND is image data: its checksum is the 4 bytes before
+    // IEND's length.
+    if (end >= 12)
+        png[end - 5] = char(png[end - 5] ^ 0x55);
+    return png;
+}
+
+// A 16 x 16 GIF whose codes build the longest string the coder holds (4,096
+// pixels) and then name it `repeats` times: each code of a byte and a half
+// stands for 4,096 pixels, which the reader writes out past the image's end.
+inline QByteArray gifLongStrings(int repeats) {
+    QByteArray out("GIF89a");
+    auto le16 = [&out](int v) { out.append(char(v & 0xFF)).append(char(v >> 8)); };
+    le16(16);
+    le16(16);
+    out.append(char(0xF7)).append('\0').append('\0'); // a global table of 256 greys
+    for (int k = 0; k < 256; ++k)
+        out.append(char(k)).append(char(k)).append(char(k));
+    out.append(',');
+    le16(0);
+    le16(0);
+    le16(16);
+    le16(16);
+    out.append('\0').append(char(8)); // no own table; codes of 8 bits and more
+    QByteArray data;
+    quint32 held = 0;
+    int bits = 0;
+    auto put = [&](int code, int width) {
+        held |= quint32(code) << bits;
+        for (bits += width; bits >= 8; bits -= 8, held >>= 8)
+            data.append(char(held & 0xFF));
+    };
+    put(256, 9); // clear
+    put(0, 9);
+    // Each code names the one just made: a string one pixel longer each time.
+    for (int next = 258, width = 9; next < 4096;) {
+        put(next, width);
+        if (++next == (1 << width) && width < 12)
+            ++width;
+    }
+    for (int k = 0; k < repeats; ++k)
+        put(4095, 12);
+    put(257, 12); // the end
+    if (bits)
+        data.append(char(held & 0xFF));
+    for (qsizetype k = 0; k < data.size(); k += 255) {
+        const qsizetype n = std::min<qsizetype>(255, data.size() - k);
+        out.append(char(n)).append(data.mid(k, n));
+    }
+    return out.append('\0').append(';');
+}
+
 // A real JPEG with its first component's horizontal sampling factor set to 0.
 inline QByteArray jpegSamplingZero() {
     QByteArray jpeg = encoded(photograph(40, 30), "JPG");
@@ -191,8 +267,9 @@ inline QByteArray pngWithoutItsEnd() {
 
 } // namespace crafted
 
-// Every crafted picture; `large` adds the ones of megabytes (the icon, the
-// long tail, the 16-bit PNG, the refinement bombs), which take a moment to make.
+// Every crafted picture; `large` adds the ones of megabytes or of megapixels
+// (the icon, the long tail, the 16-bit PNG, the refinement bombs, the PNG
+// failing late), which take a moment to make.
 inline std::vector<Crafted> craftedPictures(bool large = true) {
     using namespace crafted;
     std::vector<Crafted> out{
@@ -211,6 +288,9 @@ inline std::vector<Crafted> craftedPictures(bool large = true) {
         out.push_back({"png-long-tail.png", pngWithLongTail(4000)});
         out.push_back({"ico-65535-entries.ico", iconOfEntries(65535, 20000)});
         out.push_back({"png-16bit-2449.png", pngPhotograph(2449, 2449, {2, 16, false})});
+        out.push_back({"jpeg-arithmetic-64-scans.jpg", jpegArithmeticScans(5016, 64)});
+        out.push_back({"png-failing-late.png", pngFailingLate(7000)});
+        out.push_back({"gif-long-strings.gif", gifLongStrings(100000)});
     }
     return out;
 }

@@ -116,6 +116,16 @@ private:
 // it starts, which inherits it) and `n` threads spinning on that same
 // processor, for at most `seconds`, so the decoder gets a small share of it.
 constexpr int kBusySeconds = 6;
+// One busy loop, until `done` or for `seconds`.
+void spin(const std::atomic<bool>& done, int seconds) {
+    QElapsedTimer t;
+    t.start();
+    volatile quint64 x = 0;
+    while (!done && t.elapsed() < seconds * 1000)
+        for (int k = 0; k < 100000; ++k)
+            x = x + 1;
+}
+
 class BusyCore {
 public:
     BusyCore(int n, int seconds) {
@@ -129,12 +139,7 @@ public:
         for (int i = 0; i < n; ++i)
             m_spinners.emplace_back([this, seconds] {
                 sched_setaffinity(0, sizeof m_one, &m_one);
-                QElapsedTimer t;
-                t.start();
-                volatile quint64 x = 0;
-                while (!m_done && t.elapsed() < seconds * 1000)
-                    for (int k = 0; k < 100000; ++k)
-                        x = x + 1;
+                spin(m_done, seconds);
             });
     }
     ~BusyCore() {
@@ -254,6 +259,15 @@ class TestPictureProcess : public QObject {
     QTemporaryDir m_dir;
     QByteArray m_photo;
 
+    // `bytes` as the file `name` in the test's folder.
+    QString fileOf(const QString& name, const QByteArray& bytes) {
+        QFile f(m_dir.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        f.close();
+        return f.fileName();
+    }
+
     // A photograph, decoded: the decoder is running after it.
     pid_t warmDecoder() {
         const DecodedPicture d = decodePictureResult(m_photo);
@@ -306,14 +320,17 @@ private slots:
         const pid_t pid = warmDecoder();
         const qint64 ignored = statusMask(pid, "SigIgn:"), blocked = statusMask(pid, "SigBlk:");
         pictures::resetDecoderUse();
-        const DecodedPicture bomb = decodePictureResult(craftedNamed("jpeg-arithmetic-bomb.jpg"));
+        // Asked of the decoder itself: the program refuses it unasked.
+        const QImage bomb = pictures::decodeApart(craftedNamed("jpeg-arithmetic-bomb.jpg"), QSize());
+        const pictures::AskOutcome asked = pictures::takeLastAsk();
         const qint64 cpuMs = pictures::decoderUse().cpuMs;
         pthread_sigmask(SIG_SETMASK, &before, nullptr);
         sigaction(SIGPROF, &prof, nullptr);
         sigaction(SIGXCPU, &xcpu, nullptr);
 
-        std::printf("  arithmetic bomb: %s, decoder %lld ms\n", bomb.decoded() ? "decoded" : "refused",
-                    cpuMs);
+        std::printf("  arithmetic bomb: %s, decoder %lld ms\n", bomb.isNull() ? "refused" : "decoded", cpuMs);
+        // Ended at its bound, or decoded within it.
+        QVERIFY(asked.outcome == PictureOutcome::Damaged || !bomb.isNull());
         const qint64 limits = (qint64(1) << (SIGPROF - 1)) | (qint64(1) << (SIGXCPU - 1));
         QVERIFY(ignored >= 0 && blocked >= 0);
         QCOMPARE(ignored & limits, 0);
@@ -436,15 +453,16 @@ private slots:
     // photographs: each bomb fails alone, every photograph (progressive ones
     // too) is shown, and the bombs cost the decoder its failure budget and
     // one bound at most: once spent, a bomb whose headers show it costly is
-    // refused unseen.
+    // refused unseen. The bomb is one the headers cannot refuse: a large PNG
+    // that fails only at its end, after the work of a whole picture.
     void failuresCostTheirBudget() {
-        const QByteArray bomb = craftedNamed("jpeg-arithmetic-bomb.jpg");
+        const QByteArray bomb = craftedNamed("png-failing-late.png");
         const QByteArray progressive = encoded(photograph(1200, 1600), "JPG", true);
         pictures::endDecoderProcess();
         PictureBatch batch;
         PictureBatch::Scope open(batch);
         int genuine = 0, bombs = 0, unseen = 0;
-        for (int i = 0; i < 15; ++i) {
+        for (int i = 0; i < 33; ++i) {
             const bool isBomb = i < 3 || i % 3 != 2;
             const bool spent = batch.budgetSpent();
             const qint64 before = pictures::decoderUse().cpuMs;
@@ -471,6 +489,63 @@ private slots:
         QCOMPARE(int(batch.failures().size()), bombs);
         QVERIFY2(batch.failedCpuMs() < PictureBatch::kFailureBudgetMs + kPictureCpuMs,
                  qPrintable(QString::number(batch.failedCpuMs())));
+    }
+
+    // The costliest picture the chooser takes, of each kind the headers
+    // judge by its decoding's cost (an arithmetic-coded JPEG of full-size
+    // scans, the largest PNG taken), chosen ten times at once on a machine
+    // whose every processor is busy: taken and shown ten times, each decoding
+    // well within the decoder's bound. One step costlier is refused unseen,
+    // in the words of a picture too large to take.
+    void worstTakenShownEveryTime_data() {
+        QTest::addColumn<QByteArray>("worst");
+        QTest::addColumn<QByteArray>("refused");
+        int scans = 1;
+        auto taken = [this](const QByteArray& bytes) {
+            return checkPictureFile(fileOf(QStringLiteral("probe.jpg"), bytes)).status;
+        };
+        while (taken(crafted::jpegArithmeticScans(5016, scans + 1)) == PictureFile::Status::Ok)
+            ++scans;
+        QVERIFY(scans < 64);
+        QTest::newRow("arithmetic scans")
+            << crafted::jpegArithmeticScans(5016, scans) << crafted::jpegArithmeticScans(5016, scans + 1);
+        // The largest PNG taken is bounded by its pixels before its cost.
+        QTest::newRow("PNG rows") << pngPhotograph(7000, 7000, {6, 8, false}) << QByteArray();
+    }
+    void worstTakenShownEveryTime() {
+        QFETCH(QByteArray, worst);
+        QFETCH(QByteArray, refused);
+        const QString worstFile = fileOf(QStringLiteral("worst"), worst);
+        if (!refused.isEmpty()) {
+            const PictureFile costlier = checkPictureFile(fileOf(QStringLiteral("costlier"), refused));
+            QCOMPARE(int(costlier.status), int(PictureFile::Status::TooManyPixels));
+            QVERIFY2(costlier.message.startsWith(QStringLiteral("costlier is too large to take: ")),
+                     qPrintable(costlier.message));
+            std::printf("  %s\n", qPrintable(costlier.message));
+        }
+        constexpr int kAtOnce = 10;
+        std::vector<PictureFile::Status> status(kAtOnce, PictureFile::Status::Empty);
+        QElapsedTimer wall;
+        wall.start();
+        {
+            // Busy loops on every processor, besides the ten choosers, for
+            // a few seconds: the decoders share the processors with them.
+            std::atomic<bool> done{false};
+            std::vector<std::thread> spinners;
+            for (unsigned k = 0; k < std::max(2u, std::thread::hardware_concurrency()); ++k)
+                spinners.emplace_back([&done] { spin(done, kBusySeconds); });
+            std::vector<std::thread> choosers;
+            for (int k = 0; k < kAtOnce; ++k)
+                choosers.emplace_back([&, k] { status[size_t(k)] = checkPictureFile(worstFile).status; });
+            for (std::thread& t : choosers)
+                t.join();
+            done = true;
+            for (std::thread& t : spinners)
+                t.join();
+        }
+        for (int k = 0; k < kAtOnce; ++k)
+            QCOMPARE(int(status[size_t(k)]), int(PictureFile::Status::Ok));
+        std::printf("  taken ten times at once in %lld ms\n", qint64(wall.elapsed()));
     }
 
     // A decoder that fails by itself (it never greets, stops answering after

@@ -12,6 +12,7 @@
 #include "platform/core/MessageService.h"
 #include "platform/picture/PictureBatch.h"
 #include "platform/picture/PictureBox.h"
+#include "platform/picture/PictureProcess.h"
 #include "platform/report/PicturesNotShown.h"
 #include "platform/report/Renderer.h"
 #include "platform/report/Report.h"
@@ -331,40 +332,57 @@ private slots:
             }
     }
 
-    // Bombs between photographs of a print, read several at once: each fails
-    // alone, every photograph is shown, and what they cost the decoders stays
-    // within the print's failure budget and one picture's bound, as when they
-    // are read one after the other.
-    void bombsCostTheirBudgetInAPrint() {
-        QByteArray bomb;
+    // Every crafted picture, many copies of it between the photographs of
+    // one print read several at once: each copy that cannot be shown is
+    // named by its row, every photograph is shown, and what the crafted
+    // pictures cost the decoders (failed or decoded, when costly) stays
+    // within the print's failure budget and one picture's bound, whatever
+    // their kind, as when they are read one after the other.
+    void craftedCostTheirBudgetInAPrint_data() {
+        QTest::addColumn<QByteArray>("bomb");
         for (const Crafted& c : craftedPictures())
-            if (qstrcmp(c.name, "jpeg-arithmetic-bomb.jpg") == 0)
-                bomb = c.bytes;
-        QVERIFY(!bomb.isEmpty());
+            QTest::newRow(c.name) << c.bytes;
+    }
+    void craftedCostTheirBudgetInAPrint() {
+        QFETCH(QByteArray, bomb);
+        // Whether a copy is shown: as the picture decodes on its own.
+        const bool shows = !decodeForBox(bomb, QSize(240, 300)).isNull();
         test::TestDb t(false);
         createPictureTables(t.db());
         storeLogo(test::picturePng(Qt::darkRed));
-        const int students = 30;
+        // Enough copies of a picture that fails only after a whole picture's
+        // work to spend the budget half as much again, with the rule undone.
+        const int students = 40;
         QList<int> bombs;
         for (int s = 1; s <= students; ++s) {
-            const bool isBomb = s % 3 != 0;
+            const bool isBomb = s % 4 != 0;
             if (isBomb)
                 bombs << s;
             storePhoto(s, isBomb ? bomb : test::photographJpeg(s, QSize(240, 300)));
         }
+        // What the print's decoders spend in all, its threads' included: the
+        // photographs and the logo take a few milliseconds each.
+        pictures::resetDecoderUse();
         Report r = photoSheet(t.db(), students);
         const auto doc = r.document();
         const std::vector<PictureNotShown> missing = picturesNotShown(*doc);
-        QCOMPARE(int(missing.size()), int(bombs.size()));
-        for (int i = 0; i < int(bombs.size()); ++i)
-            QCOMPARE(missing[size_t(i)].whose, QStringLiteral("STUDENT %1").arg(bombs[i]));
-        QCOMPARE(test::picturesIn(*doc), doc->pageCount() + students - int(bombs.size()));
         const PictureBatch& batch = storeOf(*doc)->pictureBatch();
-        std::printf("  %d bombs, %lld ms of the decoders on them\n", int(bombs.size()), batch.failedCpuMs());
+        const qint64 cpuMs = pictures::decoderUse().cpuMs;
+        std::printf("  %d copies, %d not shown, decoders %lld ms (%lld ms counted, %lld failing)\n",
+                    int(bombs.size()), int(missing.size()), cpuMs, batch.spentCpuMs(), batch.failedCpuMs());
         QVERIFY(!batch.givenUp());
-        // One picture's bound of processor time, and the decoder's start.
-        QVERIFY2(batch.failedCpuMs() < PictureBatch::kFailureBudgetMs + 2000 + 300,
-                 qPrintable(QString::number(batch.failedCpuMs())));
+        if (!shows) {
+            QCOMPARE(int(missing.size()), int(bombs.size()));
+            for (int i = 0; i < int(bombs.size()); ++i)
+                QCOMPARE(missing[size_t(i)].whose, QStringLiteral("STUDENT %1").arg(bombs[i]));
+        }
+        // Every photograph is shown; a copy is shown only when it is a
+        // picture, and then only while the budget lasts if it is costly.
+        for (const PictureNotShown& m : missing)
+            QVERIFY2(m.whose.section(QLatin1Char(' '), 1).toInt() % 4 != 0, qPrintable(m.whose));
+        QCOMPARE(test::picturesIn(*doc), doc->pageCount() + students - int(missing.size()));
+        // One picture's bound of processor time, and the decoders' start.
+        QVERIFY2(cpuMs < PictureBatch::kFailureBudgetMs + 2000 + 500, qPrintable(QString::number(cpuMs)));
     }
 };
 

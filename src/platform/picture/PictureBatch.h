@@ -17,12 +17,15 @@ namespace telvo {
 //   program's own). Then the batch asks the decoder no more, the rest of its
 //   pictures come back GivenUp at once, and decoderFault() gives the
 //   installation's fault in words, which is what the print tells.
-// - The failure budget: once the pictures that failed have cost the decoder
-//   kFailureBudgetMs of its processor time in all, a picture whose headers
-//   show a decoding costlier than any camera's or program's file takes
-//   (pictures::Plan::costly) is refused unseen, as one that cannot be read.
-//   Every other picture is still decoded, so a genuine photograph is never
-//   refused however many bad ones came before it.
+// - The failure budget: once the pictures that failed, and those whose
+//   headers show a decoding costlier than a camera's photograph takes
+//   (pictures::Plan::costly) whether they failed or not, have cost the
+//   decoder kFailureBudgetMs of its processor time in all, a costly picture
+//   is refused unseen, as one that cannot be read. A picture of any format is
+//   judged so, by one planner (pictures::planFor). Every other picture is
+//   still decoded, so a genuine photograph is never refused however many bad
+//   ones came before it; and what the chooser takes is never costly enough to
+//   fail at the decoder's bound (kTakenCostMs).
 // The batch keeps which pictures failed and why, so the print can name them.
 //
 // decodePicture and decodePictureResult count against the batch that is open
@@ -69,8 +72,10 @@ public:
     bool givenUp() const { return !m_decoderFault.isEmpty(); }
     // The decoder's own failure in words, once the batch has given up.
     const QString& decoderFault() const { return m_decoderFault; }
-    // Whether the failed pictures have spent the failure budget.
-    bool budgetSpent() const { return m_failedCpuMs >= kFailureBudgetMs; }
+    // Whether the failed and the costly pictures have spent the failure budget.
+    bool budgetSpent() const { return spentCpuMs() >= kFailureBudgetMs; }
+    // What they took of the decoder's processor time, each once.
+    qint64 spentCpuMs() const { return m_failedCpuMs + m_costlyCpuMs; }
     // The decoder's processor time the failed pictures took.
     qint64 failedCpuMs() const { return m_failedCpuMs; }
     // The pictures that were there and are not shown, in the order asked.
@@ -78,8 +83,8 @@ public:
     int decodedCount() const { return m_decoded; }
 
     // decodePicture's side: the outcome of one picture and the decoder's
-    // processor time it took.
-    void record(PictureOutcome outcome, qint64 cpuMs);
+    // processor time it took; `costly`: its headers show it so.
+    void record(PictureOutcome outcome, qint64 cpuMs, bool costly = false);
     // The decoder failed by itself, said as `fault`: no picture is asked after.
     void decoderFailed(const QString& fault);
 
@@ -87,7 +92,8 @@ public:
     // where `of` stands (its decoder given up on, its failure budget spent so
     // far), and later gives `of` what became of its pictures: their failures,
     // the processor time those took, the pictures decoded and a decoder fault
-    // met. Both are called on the thread that owns `of`.
+    // met (and the costly pictures' time, though the threads leave those to
+    // the print's own: PictureStore). Both are called on the thread that owns `of`.
     void startAs(const PictureBatch& of);
     void addTo(PictureBatch& of) const;
 
@@ -97,7 +103,9 @@ private:
     std::vector<Failure> m_failures;
     QString m_decoderFault;
     qint64 m_failedCpuMs = 0;
-    qint64 m_startedCpuMs = 0; // of a batch started as another (startAs)
+    qint64 m_costlyCpuMs = 0;  // of the costly pictures decoded
+    qint64 m_startedCpuMs = 0; // of a batch started as another (startAs): its failed and costly ones
+    qint64 m_startedCostlyMs = 0;
     int m_decoded = 0;
 };
 

@@ -13,15 +13,23 @@ struct Plan {
     QSize decoded;        // the size the reader decodes to before scaling, when known
     QSize judged;         // the size the picture is judged by and named with
     qint64 pixelLimit = 0;
-    bool within = true; // decodable within the limits
+    bool within = true; // decodable within the limits of memory
     bool whole = true;  // the file holds all of the picture
-    // Its decoding costs more than any camera's or program's file of its
-    // kind (a JPEG of more than kGenuineJpegScans scans): decodable, but
-    // refused unseen once a print's failures have spent their budget.
+    // What decoding it costs the decoder's processor, in milliseconds, as its
+    // headers tell it: a bound, measured against this program's decoder, on
+    // what the bytes can make it do whatever they hold.
+    qint64 costMs = 0;
+    // It costs more than a camera's photograph (kCheapCostMs): decodable, but
+    // what it costs a print counts against the print's failure budget, and it
+    // is refused unseen once that is spent (PictureBatch.h).
     bool costly = false;
+    // It costs well within the decoder's bound (kTakenCostMs): the program
+    // takes, shows and prints no other, and refuses it as too large to take
+    // (with pixelLimit the pixels a picture of its kind may have).
+    bool affordable = true;
 
-    // Worth handing to a decoder: a picture, within the limits, whole.
-    bool decodable() const { return picture && within && whole; }
+    // Worth handing to a decoder: a picture, within the limits, affordable, whole.
+    bool decodable() const { return picture && within && affordable && whole; }
 };
 // A bitmap, or a picture of a format the header reader does not know: the
 // image reader's own handler reads its header and gives its size and depth;
@@ -29,7 +37,9 @@ struct Plan {
 // (PictureProcess.h), since that handler reads the outside bytes.
 Plan readerPlan(const QByteArray& bytes);
 using ReaderJudge = Plan (*)(const QByteArray& bytes);
-// JPEG, PNG, GIF and icons are judged here; any other bytes by `other`.
+// JPEG, PNG, GIF and icons are judged here; any other bytes by `other`, and
+// their cost here by the size `other` gives. Every path judges a picture
+// here: the chooser's check, a print's budget and the decoder alike.
 Plan planFor(const QByteArray& bytes, ReaderJudge other = &readerPlan);
 
 // The bytes of a PNG without its text chunks (tEXt, zTXt, iTXt): the image
@@ -39,9 +49,15 @@ QByteArray withoutPngText(const QByteArray& bytes);
 
 // Decodes a picture its plan finds decodable, in this process: at most
 // kDecodedSideLimit on its longest side, and within `box` when that is valid
-// (never enlarged), at 8 bits a channel. A null image when it cannot be read.
+// (never enlarged), at 8 bits a channel. A null image when it cannot be read;
+// and when a PNG's image data inflates to more than its rows (pngRowBytes),
+// or a GIF's codes stand for more pixels than its image has: such data is
+// refused once it has given the picture's worth, rather than decoded to its
+// end at a thousand pixels a byte.
 // This is the decoder process's work; the program itself decodes through
-// decodePicture, which hands the bytes to that process.
+// decodePicture, which hands the bytes to that process, and only those it
+// finds affordable: the decoder's own bound of its time is its processor
+// timer, so a picture of any cost it is asked for is decoded to that bound.
 // `into`, when given, is the picture decoded before: a JPEG decoded at the
 // same size and format is written over its pixels, so that a run of
 // photographs of one camera takes no new memory for each; any other picture

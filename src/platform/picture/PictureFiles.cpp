@@ -47,7 +47,11 @@ QString kindOf(const QByteArray& format) {
     return QStringLiteral("a picture");
 }
 
+// A pixel limit in words: "12 million", or below a million "288 thousand"
+// (a picture of very costly scans may have few).
 QString millions(qint64 pixels) {
+    if (pixels < 1'000'000)
+        return QStringLiteral("%1 thousand").arg(pixels / 1000);
     return QStringLiteral("%1 million").arg(pixels / 1'000'000);
 }
 
@@ -66,11 +70,13 @@ namespace {
 // Stored bytes are judged as a chosen file is: the size, the headers, the
 // whole picture; only then decoded, in the decoder process. A judgement or
 // a decoding the decoder could not answer says why. `cpuMs` is what the
-// decoder's processor spent on the picture; a picture `batch` has spent its
-// failure budget on is not decoded when its headers show it costly.
+// decoder's processor spent on the picture, `costly` whether its headers show
+// it costly; such a picture is not decoded once `batch` has spent its
+// failure budget.
 DecodedPicture decodedHere(const QByteArray& bytes, const QSize& box, const PictureBatch* batch,
-                           qint64* cpuMs) {
+                           qint64* cpuMs, bool* costly) {
     *cpuMs = 0;
+    *costly = false;
     if (bytes.isEmpty())
         return {};
     if (bytes.size() > kPictureFileLimit)
@@ -79,6 +85,7 @@ DecodedPicture decodedHere(const QByteArray& bytes, const QSize& box, const Pict
     const Plan plan = planFor(bytes);
     const pictures::AskOutcome judged = pictures::takeLastAsk();
     *cpuMs = judged.cpuMs;
+    *costly = plan.costly;
     if (judged.outcome != PictureOutcome::None && judged.outcome != PictureOutcome::Decoded)
         return {QImage(), judged.outcome};
     if (!plan.decodable() || (plan.costly && batch && batch->budgetSpent()))
@@ -102,9 +109,10 @@ DecodedPicture decodePictureResult(const QByteArray& bytes, const QSize& box) {
         return {QImage(), PictureOutcome::GivenUp};
     }
     qint64 cpuMs = 0;
-    DecodedPicture out = decodedHere(bytes, box, batch, &cpuMs);
+    bool costly = false;
+    DecodedPicture out = decodedHere(bytes, box, batch, &cpuMs, &costly);
     if (batch) {
-        batch->record(out.outcome, cpuMs);
+        batch->record(out.outcome, cpuMs, costly);
         if (out.outcome == PictureOutcome::Installation)
             batch->decoderFailed(pictures::installationFault());
     }
@@ -173,7 +181,7 @@ PictureFile checkPictureFile(const QString& path) {
     out.pixels = plan.judged;
     if (!plan.picture)
         return refuse(PictureFile::Status::NotPicture, QStringLiteral("%1 is not a picture.").arg(name));
-    if (!plan.within)
+    if (!plan.within || !plan.affordable)
         return refuse(PictureFile::Status::TooManyPixels,
                       QStringLiteral("%1 is too large to take: %2 x %3 pixels; %4 of this kind may have at "
                                      "most %5 pixels.")

@@ -52,6 +52,18 @@ constexpr int kJpegCoefficientLimitMB = 48;
 // a pixel, then once more scaled, then at 8 bits).
 constexpr qint64 kWholePixelLimit = 12'000'000;
 constexpr qint64 kWholeDeepPixelLimit = 4'000'000;
+//
+// What decoding a picture costs the decoder's processor, as its headers tell
+// it (pictures::Plan::costMs): the coefficients its scans pass over and its
+// coded bytes for a JPEG, the bytes its rows inflate to for a PNG, its pixels
+// and coded bytes for the others. A picture of more than 700 ms is refused as
+// too large to take: what is taken decodes well within the decoder's bound of
+// two seconds (below) on a busy machine, so it is shown on every print.
+constexpr qint64 kTakenCostMs = 700;
+// A camera's photograph of 24 megapixels costs at most about 400 ms; a picture
+// of more is costly, and a print stops decoding such pictures once its failed
+// ones have spent their budget (PictureBatch.h).
+constexpr qint64 kCheapCostMs = 400;
 // Taking, showing or printing one picture thus peaks below 100 MB of memory:
 // the one buffer above and the picture as shown. The limits above are the
 // fast first refusal, by the headers alone; the decoding itself is done in

@@ -152,7 +152,7 @@ std::optional<JpegLayout> readJpeg(const QByteArray& bytes) {
             haveFrame = true;
             out.pixels = QSize(int(frame.width), int(frame.height));
             out.progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
-            arithmetic = marker >= 0xC9;
+            arithmetic = out.arithmetic = marker >= 0xC9;
             continue;
         }
         if (marker != 0xDA)
@@ -178,6 +178,7 @@ std::optional<JpegLayout> readJpeg(const QByteArray& bytes) {
         if (damaged)
             break;
         const int ss = seg[1 + 2 * ns];
+        const int se = seg[2 + 2 * ns];
         const int ah = seg[3 + 2 * ns] >> 4;
         if (++scans == 1)
             firstScanComponents = ns;
@@ -217,6 +218,11 @@ std::optional<JpegLayout> readJpeg(const QByteArray& bytes) {
         }
         if (!ended)
             break; // the file ends inside the scan
+        // A sequential scan codes all 64 coefficients of each block; a
+        // progressive one its band, Ss to Se (a band read backwards is one
+        // coefficient: the decoder refuses it at once).
+        out.coefficientVisits += blocks * (out.progressive ? std::max(1, se - ss + 1) : 64);
+        out.dataBytes += data;
         if (data < ceilDiv(fewestBits(blocks, out.progressive, arithmetic, ss), 8) || data == 0)
             scansHoldData = false;
     }
@@ -260,13 +266,42 @@ std::optional<PngLayout> readPng(const QByteArray& bytes) {
             out.whole = imageData;
             break;
         }
-        if (std::memcmp(type, "IDAT", 4) == 0 && length > 0)
+        if (std::memcmp(type, "IDAT", 4) == 0 && length > 0) {
             imageData = true;
+            out.dataBytes += length;
+        }
         i += 12 + length;
     }
     if (i > n) // the last chunk runs past the end of the file
         out.whole = false;
+    out.rowBytes = pngRowBytes(w, h, out.bitDepth, out.colourType, out.interlaced);
+    // Compressed, the rows take at most about what they take raw (an
+    // encoder's worst is an eighth more, on noise): more data than that is
+    // made to run on after the picture, a thousand bytes inflated a byte.
+    if (out.dataBytes > out.rowBytes + out.rowBytes / 8 + 1024)
+        out.whole = false;
     return out;
+}
+
+qint64 pngRowBytes(qint64 width, qint64 height, int bitDepth, int colourType, bool interlaced) {
+    const int channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+    const qint64 bits = qint64(channels) * std::clamp(bitDepth, 1, 16);
+    // A header may claim up to 2^32 - 1 a side: beyond 2^28 the product is
+    // kept from overflowing, and it is past every limit all the same.
+    constexpr qint64 kSide = qint64(1) << 28;
+    if (width > kSide || height > kSide)
+        return kSide * kSide;
+    auto pass = [bits](qint64 w, qint64 h) { return w > 0 && h > 0 ? h * (1 + ceilDiv(w * bits, 8)) : 0; };
+    if (!interlaced)
+        return pass(width, height);
+    // Adam7: seven passes over sub-grids of 8 x 8, each row with its filter byte.
+    static constexpr int x0[7] = {0, 4, 0, 2, 0, 1, 0}, dx[7] = {8, 8, 4, 4, 2, 2, 1};
+    static constexpr int y0[7] = {0, 0, 4, 0, 2, 0, 1}, dy[7] = {8, 8, 8, 4, 4, 2, 2};
+    qint64 all = 0;
+    for (int k = 0; k < 7; ++k)
+        all += pass(ceilDiv(std::max<qint64>(0, width - x0[k]), dx[k]),
+                    ceilDiv(std::max<qint64>(0, height - y0[k]), dy[k]));
+    return all;
 }
 
 std::optional<GifLayout> readGif(const QByteArray& bytes) {
@@ -311,6 +346,7 @@ std::optional<GifLayout> readGif(const QByteArray& bytes) {
         ++i;                             // the code size
         qint64 data = 0;
         out.whole = skipBlocks(&data) && data > 0;
+        out.dataBytes = data;
         break;
     }
     return out;
@@ -381,6 +417,8 @@ std::optional<IconLayout> readIcon(const QByteArray& bytes) {
             lastOffset = offset;
             lastSize = size;
             lastPng = png ? readPng(image) : std::nullopt;
+            if (lastPng)
+                out.pngDataBytes += lastPng->dataBytes;
         }
         QSize held;
         bool sixteen = false;

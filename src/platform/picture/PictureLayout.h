@@ -18,20 +18,17 @@ QByteArray formatBySignature(const QByteArray& bytes);
 // The most scans a JPEG may have: no encoder writes more than a few dozen,
 // and every scan of a progressive picture is a pass over all its coefficients.
 constexpr int kJpegScanLimit = 500;
-// The most scans a camera or a program writes: a progressive picture comes in
-// about ten, the most elaborate scan scripts in a few dozen. A picture of
-// more is costly to decode (every scan is one more pass over its
-// coefficients) and made to be; it is still decoded, within the decoder's
-// bound, until a print's failed pictures have spent their budget
-// (PictureBatch.h), and refused unseen after.
-constexpr int kGenuineJpegScans = 64;
-
 struct JpegLayout {
     QSize pixels;                // as the frame gives them; invalid without a frame
     bool progressive = false;    // coded in successive refinements
     bool severalScans = false;   // the decoder keeps every coefficient until the last scan
+    bool arithmetic = false;     // arithmetic-coded rather than by Huffman codes
     int scans = 0;               // the scans the file holds
     qint64 coefficientBytes = 0; // what those coefficients take (two bytes each)
+    // The coefficients the scans visit, all scans together: each scan passes
+    // over the coefficients of its band in every block of its components.
+    qint64 coefficientVisits = 0;
+    qint64 dataBytes = 0; // the scans' coded bytes
     // The markers reach the end marker, every scan holds at least the bytes
     // its blocks need, every component gets its DC scan, and there are at most
     // kJpegScanLimit scans. A file without its scan data (the decoder would
@@ -46,15 +43,22 @@ struct PngLayout {
     int bitDepth = 0;
     int colourType = 0; // 0 grey, 2 colour, 3 palette, 4 grey and alpha, 6 colour and alpha
     bool interlaced = false;
-    bool whole = false; // the chunks reach IEND after image data
+    bool whole = false; // the chunks reach IEND after image data, and no more data than its rows need
+    // The bytes the image data inflates to: every row of every pass with its
+    // filter byte. The decoder inflates no more (PictureDecode.h).
+    qint64 rowBytes = 0;
+    qint64 dataBytes = 0; // the compressed image data, all its chunks
 };
+// The inflated bytes of a PNG's rows (pngRowBytes of its header's values).
+qint64 pngRowBytes(qint64 width, qint64 height, int bitDepth, int colourType, bool interlaced);
 // Bytes that start with the PNG signature and its header chunk.
 std::optional<PngLayout> readPng(const QByteArray& bytes);
 
 struct GifLayout {
-    QSize screen;       // the picture's area as the file's header gives it
-    QSize frame;        // the first image in it
-    bool whole = false; // the first image's data is there and ends
+    QSize screen;         // the picture's area as the file's header gives it
+    QSize frame;          // the first image in it
+    bool whole = false;   // the first image's data is there and ends
+    qint64 dataBytes = 0; // the first image's coded bytes
 };
 std::optional<GifLayout> readGif(const QByteArray& bytes);
 
@@ -70,6 +74,7 @@ struct IconLayout {
     QSize pixels;
     bool sixteenBit = false; // that image is a PNG of 16 bits a channel
     bool whole = false;      // every image lies within the file, and an embedded PNG is whole
+    qint64 pngDataBytes = 0; // the compressed image data of the PNGs embedded, each once
 };
 // Bytes that start as an icon or a cursor with at least one image.
 std::optional<IconLayout> readIcon(const QByteArray& bytes);

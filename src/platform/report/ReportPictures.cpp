@@ -1,11 +1,11 @@
 #include "platform/report/ReportPictures.h"
 
+#include "platform/db/DbError.h"
+#include "platform/db/SqlQuery.h"
 #include "platform/picture/PictureBox.h"
+#include "platform/picture/PictureColumn.h"
 #include "platform/picture/PictureDecode.h"
 #include "platform/picture/PictureFiles.h"
-#include "platform/db/DbError.h"
-#include "platform/picture/PictureColumn.h"
-#include "platform/db/SqlQuery.h"
 #include "platform/report/Format.h"
 #include "platform/report/ReportLayout.h"
 #include "platform/report/RowSet.h"
@@ -93,9 +93,11 @@ public:
         QImage image;
         QSize decodedSize;
         PictureBatch batch;
-        // A picture whose headers show it costly is left to the print's own
-        // thread, so that what failures cost is counted one after the other
-        // against the print's failure budget (PictureBatch.h); its bytes wait.
+        // A picture whose headers show it costly, and one whose headers only
+        // the decoder reads (a bitmap, another format), is left to the
+        // print's own thread, so that what such pictures cost is counted one
+        // after the other against the print's failure budget (PictureBatch.h);
+        // its bytes wait.
         QByteArray deferred;
     };
 
@@ -155,7 +157,9 @@ private:
             try {
                 // The store's own scope joins this one: the decoding counts here.
                 PictureBatch::Scope open(done->batch);
-                if (pictures::planFor(job.bytes, [](const QByteArray&) { return pictures::Plan{}; }).costly) {
+                const pictures::Plan plan =
+                    pictures::planFor(job.bytes, [](const QByteArray&) { return pictures::Plan{}; });
+                if (plan.costly || !plan.picture) {
                     done->deferred = job.bytes;
                 } else if (job.judge) {
                     open.batch().about(job.column, job.key);

@@ -13,10 +13,10 @@
 #include "fixtures/TestDb.h"
 #include "inventory/frmSupplierMaster.h"
 #include "platform/core/MessageService.h"
-#include "platform/picture/PictureFiles.h"
-#include "platform/picture/PictureProcess.h"
 #include "platform/core/Rights.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/picture/PictureFiles.h"
+#include "platform/picture/PictureProcess.h"
 #include "platform/report/Report.h"
 #include "platform/ui/Pictures.h"
 #include "students/AdmissionStore.h"
@@ -117,13 +117,14 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("shows"); // 1 taken, shown and printed; 0 refused and not shown; -1 either
         // A picture under its texts and an icon listing one small picture
-        // thousands of times are pictures. Whether a JPEG of hundreds of scans
-        // decodes within two seconds depends on the machine: it is held to
-        // the bound either way.
+        // thousands of times are pictures. A JPEG of hundreds of scans is
+        // judged by what decoding it costs, the same on every path and at any
+        // load: one that decodes well within the decoder's bound is taken and
+        // shown (the refinement bomb), one that would not is refused.
         const QStringList pictures{QStringLiteral("photograph.jpg"), QStringLiteral("png-ztxt.png"),
-                                   QStringLiteral("png-itxt.png"), QStringLiteral("ico-65535-entries.ico")};
-        const QStringList either{QStringLiteral("jpeg-refinement-bomb.jpg"),
-                                 QStringLiteral("jpeg-arithmetic-bomb.jpg")};
+                                   QStringLiteral("png-itxt.png"), QStringLiteral("ico-65535-entries.ico"),
+                                   QStringLiteral("jpeg-refinement-bomb.jpg")};
+        const QStringList either;
         for (auto it = m_bytes.cbegin(); it != m_bytes.cend(); ++it)
             QTest::newRow(qPrintable(it.key())) << it.key()
                                                 << (either.contains(it.key())     ? -1
