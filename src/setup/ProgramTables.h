@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db/Db.h"
 
+#include <QDeadlineTimer>
 #include <functional>
 
 namespace telvo::setup {
@@ -22,7 +23,8 @@ namespace telvo::setup {
 //
 // In order, before anything changes: the restore gate (RestoreMark.h), so
 // the saves under way end and new ones wait; every table of the program,
-// taken together; then the checks, which refuse in words, naming the object
+// taken together (the gate and the tables wait until `waitEnds` in all, then
+// the restore is refused as busy); then the checks, which refuse in words, naming the object
 // and its table, what a restore could not keep: row-level security that
 // applies to the restoring login, another table's reference to a program's
 // table or another table inheriting from one, an administrator's column that
@@ -33,6 +35,6 @@ namespace telvo::setup {
 // With no installation there, `loadNew` builds the tables where the search
 // path makes them. A failure anywhere throws, and the caller's rollback
 // leaves the old rows whole.
-void replaceProgramTables(db::Db& d, const std::function<void()>& loadNew);
+void replaceProgramTables(db::Db& d, const std::function<void()>& loadNew, const QDeadlineTimer& waitEnds);
 
 } // namespace telvo::setup
