@@ -4,6 +4,7 @@
 #include "platform/db/Catalogue.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Identifier.h"
+#include "platform/db/RowBatch.h"
 #include "platform/db/SchemaRunner.h"
 #include "platform/db/SqlQuery.h"
 
@@ -918,21 +919,19 @@ void loadDatabase(db::Db& db, const QString& path, const BackupProgress& progres
         const QStringList& columns = head.columns;
         if (!known.contains(name.toUpper()))
             refuse(QStringLiteral("it holds the table %1, which its schema does not create").arg(name));
-        QStringList marks;
-        for (int i = 0; i < columns.size(); ++i)
-            marks << QStringLiteral(":v%1").arg(i);
         const QList<Column> kinds = columnKinds(db, name, columns);
-        db::SqlQuery ins(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                 .arg(name, quotedColumns(columns), marks.join(QStringLiteral(", "))));
-        for (qint64 r = 0; r < head.rows; ++r) {
-            for (int i = 0; i < columns.size(); ++i)
-                ins.bind(marks[i], fitted(in.readValue(), kinds[i], name.toUpper(), postgres));
-            try {
-                ins.exec();
-            } catch (const db::DbError& e) {
-                refuseRow(e, name.toUpper(), r + 1);
+        // A batch of rows a statement (RowBatch.h); a refusal names its row.
+        db::RowBatch ins(db, name, quotedColumns(columns), int(columns.size()));
+        try {
+            for (qint64 r = 0; r < head.rows; ++r) {
+                for (int i = 0; i < columns.size(); ++i)
+                    ins.add(fitted(in.readValue(), kinds[i], name.toUpper(), postgres));
+                ins.endRow();
+                report(name);
             }
-            report(name);
+            ins.finish();
+        } catch (const db::DbError& e) {
+            refuseRow(e, name.toUpper(), ins.failedRow());
         }
         report(name);
     }

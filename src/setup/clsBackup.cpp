@@ -176,9 +176,10 @@ void removeAbandonedRestoreFiles(const QFileInfo& target) {
 // under way), then holds it until the last page is in, a part at a time with
 // its progress between them; the saves meanwhile are refused, in words that
 // say a restore is under way, once their own wait is spent (the restore's
-// lock file says kRestoreCopying from before the copy waits).
+// lock file says kRestoreCopying from before the copy waits). `holding` is
+// called once the first page is in, the lock held.
 void copyIntoDatabase(const db::ConnectionSettings& conn, const QString& work, const QString& dest,
-                      int waitMs, const BackupProgress& progress) {
+                      int waitMs, const std::function<void()>& holding) {
     db::ConnectionSettings s = conn;
     s.sqliteFile = work;
     db::Db from;
@@ -206,11 +207,8 @@ void copyIntoDatabase(const db::ConnectionSettings& conn, const QString& work, c
     int stepped = SQLITE_OK;
     for (int part = 1; stepped == SQLITE_OK; part = kPagesAPart) {
         stepped = sqlite3_backup_step(copy, part);
-        if (stepped == SQLITE_OK && progress) {
-            const int total = sqlite3_backup_pagecount(copy);
-            progress(QStringLiteral("the database"),
-                     total > 0 ? int(qint64(total - sqlite3_backup_remaining(copy)) * 100 / total) : 0);
-        }
+        if (part == 1 && (stepped == SQLITE_OK || stepped == SQLITE_DONE) && holding)
+            holding();
     }
     const int finished = sqlite3_backup_finish(copy);
     if (stepped != SQLITE_DONE || finished != SQLITE_OK)
@@ -633,8 +631,7 @@ bool clsBackup::restoreSqlite() {
     if (m_replace && existed) {
         try {
             workLock.write(db::kRestoreCopying);
-            copyIntoDatabase(m_conn, temp, dest, m_waitMs,
-                             [this](const QString& m, int pc) { emit percentComplete(m, pc); });
+            copyIntoDatabase(m_conn, temp, dest, m_waitMs, [this] { emit copyingIn(); });
         } catch (...) {
             removeSqliteFiles(temp);
             throw;

@@ -80,6 +80,11 @@ public:
 signals:
     // Once with an empty message and 0 before the work starts, then as it goes.
     void percentComplete(const QString& message, int percent);
+    // SQLite, over a database that exists: the restore holds the database's
+    // write lock and copies the restored rows into it (after the last
+    // percentComplete); the saves meanwhile wait and are refused in words
+    // saying a restore is under way (RestoreMark.h).
+    void copyingIn();
 
 private:
     bool checkNames();

@@ -96,14 +96,18 @@ int workstation(int argc, char** argv) {
         r.setDatabaseName(name);
         r.setFileName(extra);
         bool stopped = argc <= 6 || qstrcmp(argv[6], "stop") != 0;
-        QObject::connect(&r, &setup::clsBackup::percentComplete, [&](const QString& message, int) {
-            const bool holds = postgres() ? !message.isEmpty() : message == QLatin1String("the database");
-            if (stopped || !holds)
+        const auto stop = [&] {
+            if (stopped)
                 return;
             stopped = true;
             say(QStringLiteral("STOPPING"));
             std::raise(SIGSTOP);
+        };
+        QObject::connect(&r, &setup::clsBackup::percentComplete, [&](const QString& message, int) {
+            if (postgres() && !message.isEmpty())
+                stop();
         });
+        QObject::connect(&r, &setup::clsBackup::copyingIn, stop);
         say(r.restore() ? QStringLiteral("DONE") : QStringLiteral("FAILED ") + r.lastError());
         return 0;
     }
