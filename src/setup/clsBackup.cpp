@@ -477,9 +477,10 @@ void clsBackup::loadInOneTransaction(db::Db& target, bool replacing) {
             try {
                 replaceProgramTables(target, loadAll, waitEnds);
             } catch (const db::DbError& e) {
-                // The session gone while the server can still be reached: the
-                // server ended it (a stall past the limit, or its administrator).
-                if (sqlite || !e.isLostConnection() || !serverReachable(m_conn))
+                // The session gone after the restore had sent nothing for
+                // the stall limit, the server still there: the server ended it.
+                if (sqlite || !e.isLostConnection() || target.msSinceLastAnswer() < m_stallMs ||
+                    !serverReachable(m_conn))
                     throw;
                 throw db::DbError(
                     db::kGenericDbError,
