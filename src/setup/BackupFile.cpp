@@ -822,7 +822,6 @@ void dumpDatabase(db::Db& db, const QString& path, const BackupProgress& progres
 }
 
 void loadDatabase(db::Db& db, const QString& path, const BackupProgress& progress) {
-    verifyBackupFile(path);
     const bool postgres = db.dialect().isPostgres();
     if (!postgres && db::SqlQuery::scalar(db, QStringLiteral("PRAGMA foreign_keys")).toInt() != 0)
         throw db::DbError(db::kGenericDbError,
@@ -830,7 +829,10 @@ void loadDatabase(db::Db& db, const QString& path, const BackupProgress& progres
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         refuse(QStringLiteral("it cannot be read (%1)").arg(file.errorString()));
-    BackupReader in(&file);
+    // Checked as it is read, in the one reading of the load: a restore
+    // holds the database meanwhile, and sends it something all the while.
+    CheckedReading checked(&file);
+    BackupReader in(&checked);
     in.readHeader();
 
     // The definitions come from the program itself, never from the file, so a
@@ -936,6 +938,8 @@ void loadDatabase(db::Db& db, const QString& path, const BackupProgress& progres
         report(name);
     }
     in.readEnd();
+    if (in.version() != kVersionWithoutChecksum && !checked.matches())
+        refuse(QStringLiteral("it is damaged or cut off (its checksum does not match)"));
     putReferencesBack(db, setAside);
     for (const QString& st : std::as_const(references))
         db.exec(st);
