@@ -236,6 +236,24 @@ QString sourceName(const test::TestDb& t) {
     return postgres() ? t.settings().databaseName : t.settings().sqliteFile;
 }
 
+// The test's database backed up into `file`, then changed: a restore that
+// goes through brings the first centre's name back.
+struct BackedUp {
+    test::TestDb t;
+    QTemporaryDir dir;
+    QString file = dir.filePath(QStringLiteral("school.bkf"));
+    bool written = test::backUp(t, file) &&
+                   SqlQuery::run(QStringLiteral(
+                       "UPDATE CENTER_MASTER SET CENTER_NAME = 'CHANGED SINCE' WHERE CENTER_ID = 1")) == 1;
+};
+
+// A restore of `file` over the test's database.
+void restoring(setup::clsBackup& r, const test::TestDb& t, const QString& file) {
+    r.setConnection(t.settings());
+    r.setDatabaseName(sourceName(t));
+    r.setFileName(file);
+}
+
 // A save's outcome as a workstation said it: "SAVED" or "BUSY", when it
 // ended and how long it took (ms), and a refusal's message.
 struct Outcome {
@@ -278,9 +296,7 @@ private slots:
             QVERIFY(w->waitFor([](const QStringList& s) { return count(s, QStringLiteral("SAVED")) >= 3; }));
 
         setup::clsBackup r;
-        r.setConnection(t.settings());
-        r.setDatabaseName(sourceName(t));
-        r.setFileName(file);
+        restoring(r, t, file);
         QVERIFY2(r.restore(), qPrintable(r.lastError()));
 
         // Told at its next save: once the restore has ended, no save goes
@@ -308,19 +324,15 @@ private slots:
     // (The wait is lowered from its minute here.)
     void workstationHoldingASave() {
         ScriptedMessagesGuard msgs;
-        test::TestDb t;
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("school.bkf"));
-        QVERIFY(test::backUp(t, file));
-        SqlQuery::run(
-            QStringLiteral("UPDATE CENTER_MASTER SET CENTER_NAME = 'CHANGED SINCE' WHERE CENTER_ID = 1"));
+        BackedUp b;
+        QVERIFY(b.written);
+        const test::TestDb& t = b.t;
+        const QString& file = b.file;
         Workstation holder(t.dataDir(), t, QStringLiteral("hold"));
         QVERIFY(holder.waitFor([](const QStringList& s) { return s.contains(QStringLiteral("HOLDING")); }));
 
         setup::clsBackup r;
-        r.setConnection(t.settings());
-        r.setDatabaseName(sourceName(t));
-        r.setFileName(file);
+        restoring(r, t, file);
         r.setWaitLimit(2000);
         QVERIFY(!r.restore());
         QCOMPARE(r.lastError(),
@@ -339,12 +351,10 @@ private slots:
     // report 15 s, as a save held 50 s and a report 100 s against the minute.
     void oneWaitForTheSavesAndTheTables() {
         ScriptedMessagesGuard msgs;
-        test::TestDb t;
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("school.bkf"));
-        QVERIFY(test::backUp(t, file));
-        SqlQuery::run(
-            QStringLiteral("UPDATE CENTER_MASTER SET CENTER_NAME = 'CHANGED SINCE' WHERE CENTER_ID = 1"));
+        BackedUp b;
+        QVERIFY(b.written);
+        const test::TestDb& t = b.t;
+        const QString& file = b.file;
         Workstation report(t.dataDir(), t, QStringLiteral("report"), {QStringLiteral("15000")});
         QVERIFY(report.waitFor([](const QStringList& s) { return s.contains(QStringLiteral("HOLDING")); }));
         Workstation holder(t.dataDir(), t, QStringLiteral("hold"), {QStringLiteral("4000")});
@@ -352,9 +362,7 @@ private slots:
 
         constexpr qint64 kWait = 6000;
         setup::clsBackup r;
-        r.setConnection(t.settings());
-        r.setDatabaseName(sourceName(t));
-        r.setFileName(file);
+        restoring(r, t, file);
         r.setWaitLimit(int(kWait));
         QElapsedTimer took;
         took.start();
@@ -388,12 +396,10 @@ private slots:
     // outside a process can take a lock it holds) and then completes.
     void stoppedRestore() {
         ScriptedMessagesGuard msgs;
-        test::TestDb t;
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("school.bkf"));
-        QVERIFY(test::backUp(t, file));
-        SqlQuery::run(
-            QStringLiteral("UPDATE CENTER_MASTER SET CENTER_NAME = 'CHANGED SINCE' WHERE CENTER_ID = 1"));
+        BackedUp b;
+        QVERIFY(b.written);
+        const test::TestDb& t = b.t;
+        const QString& file = b.file;
         std::vector<std::unique_ptr<Workstation>> stations;
         for (int i = 0; i < 2; ++i)
             stations.push_back(std::make_unique<Workstation>(t.dataDir(), t, QStringLiteral("save")));
