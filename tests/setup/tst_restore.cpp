@@ -26,6 +26,7 @@
 #include "platform/db/References.h"
 #include "platform/db/SchemaRunner.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/db/Transaction.h"
 #include "setup/BackupFile.h"
 #include "setup/clsBackup.h"
 
@@ -572,6 +573,56 @@ private slots:
         QCOMPARE(engineWordIn(error), QString());
         QVERIFY(!target.exists());
         QVERIFY(target.strayFiles().isEmpty());
+    }
+
+    // The rows go in a batch at a time: a row the database refuses is named
+    // as it would be alone, whether it is in the first batch, in a later
+    // one or among the last rows, which go in one by one. The backup is
+    // crafted so that the row with key 1000 + `changed` repeats the key of
+    // an earlier row (rows in key order: the seeded centre first).
+    void refusedRowNamedWhereverItsBatch_data() {
+        QTest::addColumn<int>("changed");
+        QTest::addColumn<int>("row");
+        QTest::newRow("in the first batch") << 5 << 6;
+        QTest::newRow("in a later batch") << 180 << 181;
+        QTest::newRow("among the last rows") << 250 << 251;
+    }
+    void refusedRowNamedWhereverItsBatch() {
+        QFETCH(int, changed);
+        QFETCH(int, row);
+        test::TestDb t;
+        {
+            db::Transaction tx;
+            for (int i = 1; i <= 250; ++i)
+                SqlQuery::run(
+                    QStringLiteral("INSERT INTO CENTER_MASTER (CENTER_ID, CENTER_NAME) VALUES (:i, :n)"),
+                    {{QStringLiteral(":i"), 1000 + i}, {QStringLiteral(":n"), QStringLiteral("C%1").arg(i)}});
+            tx.commit();
+        }
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("crafted.bkf"));
+        QVERIFY(backUp(t, file));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QByteArray body = f.readAll().chopped(32);
+        f.close();
+        const QByteArray key = tagged(1, 1000 + changed) + tagged(3, QStringLiteral("C%1").arg(changed));
+        const qsizetype at = body.indexOf(key);
+        QVERIFY2(at > 0, "the row to change is in the backup");
+        QCOMPARE(body.indexOf(key, at + 1), qsizetype(-1));
+        body.replace(at, key.size(), tagged(1, 1001) + tagged(3, QStringLiteral("C%1").arg(changed)));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(withChecksum(body));
+        f.close();
+
+        Target target(t);
+        QString error;
+        QVERIFY(!restore(t.settings(), target, file, &error));
+        QCOMPARE(error,
+                 setup::restoreRefusal(file, QStringLiteral("row %1 of the table CENTER_MASTER holds the key "
+                                                            "or number of an earlier row of that table")
+                                                 .arg(row)));
+        QVERIFY(!target.exists());
     }
 
     // An SQLite database of pages of another size than a new one's (an
