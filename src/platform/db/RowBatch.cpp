@@ -9,10 +9,9 @@ namespace telvo::db {
 
 namespace {
 
-// The parameters one statement is given at most: well within PostgreSQL's
-// 65,535 and the 999 of SQLite's most cautious builds.
+// The parameters one statement is given at most, well within PostgreSQL's
+// 65,535, and the rows.
 constexpr int kPostgresParameters = 8000;
-constexpr int kSqliteParameters = 999;
 constexpr int kMostRows = 100;
 
 const QString kSavepoint = QStringLiteral("telvo_row_batch");
@@ -20,12 +19,12 @@ const QString kSavepoint = QStringLiteral("telvo_row_batch");
 } // namespace
 
 RowBatch::RowBatch(Db& db, const QString& table, const QString& columnList, int columns)
-    : m_db(db), m_table(table), m_columnList(columnList), m_columns(std::max(columns, 1)) {
-    const int parameters = db.dialect().isPostgres() ? kPostgresParameters : kSqliteParameters;
-    m_batchRows = std::clamp(parameters / m_columns, 1, kMostRows);
-    m_rowSql = statement(1);
+    : m_db(db), m_table(table), m_columnList(columnList), m_columns(std::max(columns, 1)), m_batch(db),
+      m_row(db) {
+    m_batchRows = db.dialect().isPostgres() ? std::clamp(kPostgresParameters / m_columns, 1, kMostRows) : 1;
+    m_row.prepare(statement(1));
     if (m_batchRows > 1)
-        m_batchSql = statement(m_batchRows);
+        m_batch.prepare(statement(m_batchRows));
     m_marks.reserve(size_t(m_batchRows) * size_t(m_columns));
     for (int i = 0; i < m_batchRows * m_columns; ++i)
         m_marks.push_back(QStringLiteral(":b%1").arg(i));
@@ -63,10 +62,9 @@ void RowBatch::insertBatch() {
     if (postgres)
         m_db.exec(QStringLiteral("SAVEPOINT ") + kSavepoint);
     try {
-        SqlQuery ins(m_db, m_batchSql);
         for (size_t i = 0; i < m_values.size(); ++i)
-            ins.bind(m_marks[i], m_values[i]);
-        ins.exec();
+            m_batch.bind(m_marks[i], m_values[i]);
+        m_batch.exec();
     } catch (const DbError& e) {
         if (!e.refusesValue())
             throw;
@@ -85,12 +83,11 @@ void RowBatch::insertBatch() {
 }
 
 void RowBatch::insertOneByOne(size_t first, size_t rows) {
-    SqlQuery ins(m_db, m_rowSql);
     for (size_t r = first; r < first + rows; ++r) {
         for (int c = 0; c < m_columns; ++c)
-            ins.bind(m_marks[size_t(c)], m_values[r * size_t(m_columns) + size_t(c)]);
+            m_row.bind(m_marks[size_t(c)], m_values[r * size_t(m_columns) + size_t(c)]);
         try {
-            ins.exec();
+            m_row.exec();
         } catch (const DbError&) {
             m_failedRow = m_inserted + qint64(r) + 1;
             throw;

@@ -1,18 +1,23 @@
 #pragma once
 #include "platform/db/Db.h"
+#include "platform/db/SqlQuery.h"
 
 #include <QString>
 #include <QVariant>
+#include <memory>
 #include <vector>
 
 namespace telvo::db {
 
 // Many rows of one table inserted a batch at a time, inside the caller's
-// transaction: one multi-row INSERT for each full batch (as many rows as
-// the parameters of one statement allow, a hundred at most), prepared once
-// per connection, so a large load costs a round trip per batch, not per
-// row; the rows left at the end go in one at a time. The values are bound
-// parameters, as any statement's.
+// transaction. On PostgreSQL one multi-row INSERT for each full batch (as
+// many rows as the parameters of one statement allow, a hundred at most),
+// prepared once per connection, so a large load costs a round trip per
+// batch, not per row; the rows left at the end go in one at a time. SQLite
+// runs a statement in the process, with no round trip to save, and finds a
+// statement's parameters by name in time that grows with their number: its
+// rows go in one at a time. The values are bound parameters, as any
+// statement's.
 //
 // A batch the database refuses is inserted again a row at a time, so the
 // refusal is the row's own and failedRow() names it, as a load of single
@@ -47,7 +52,7 @@ private:
     int m_batchRows;
     std::vector<QVariant> m_values; // the rows made and not yet inserted
     std::vector<QString> m_marks;   // the batch statement's placeholders, in order
-    QString m_batchSql, m_rowSql;
+    SqlQuery m_batch, m_row;
     qint64 m_inserted = 0; // rows inserted before those in m_values
     qint64 m_failedRow = 0;
 };
