@@ -313,7 +313,8 @@ QVector<VoucherListEntry> VoucherWriter::list() const {
         sql += QStringLiteral(" AND UNIVERSITY_ID = :firm");
         binds.insert(QStringLiteral(":firm"), session().currentFirmId);
     }
-    sql += QStringLiteral(" GROUP BY ALL_TRANSECTION ORDER BY MIN(VOUCHER_NO) DESC, ALL_TRANSECTION DESC");
+    sql += QStringLiteral(
+        " GROUP BY ALL_TRANSECTION ORDER BY MIN(VOUCHER_NO) DESC NULLS LAST, ALL_TRANSECTION DESC");
     SqlQuery q(m_db, sql);
     for (auto it = binds.begin(); it != binds.end(); ++it)
         q.bind(it.key(), it.value());

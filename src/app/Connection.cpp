@@ -105,17 +105,13 @@ void setFirstInstallationHooks(FirstInstallationHooks h) {
     hooks() = std::move(h);
 }
 
-QString readServerName() {
-    const QString path = dataFile(QStringLiteral("conn.txt"));
-    // Written when nothing is there: never through a link of that name.
-    if (judgeOwnFile(path).kind == OwnFile::Kind::Absent) {
-        ensureDataDir();
-        QFile out;
-        if (!openOwnFile(out, path, false))
-            throw AppError{kPermissionDenied, QStringLiteral("Permission denied"),
-                           QStringLiteral("conn.txt")};
-        out.write((session().computerName + QStringLiteral("\r\n")).toLocal8Bit());
-    }
+namespace {
+QString connFile() {
+    return dataFile(QStringLiteral("conn.txt"));
+}
+
+QString firstLineOfConnFile() {
+    const QString path = connFile();
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
         throw AppError{QFile::exists(path) ? kPermissionDenied : kFileNotFound,
@@ -127,6 +123,27 @@ QString readServerName() {
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
     return QString::fromLocal8Bit(line);
+}
+} // namespace
+
+QString readServerName() {
+    const QString path = connFile();
+    // Written when nothing is there: never through a link of that name.
+    if (judgeOwnFile(path).kind == OwnFile::Kind::Absent) {
+        ensureDataDir();
+        QFile out;
+        if (!openOwnFile(out, path, false))
+            throw AppError{kPermissionDenied, QStringLiteral("Permission denied"),
+                           QStringLiteral("conn.txt")};
+        out.write((session().computerName + QStringLiteral("\r\n")).toLocal8Bit());
+    }
+    return firstLineOfConnFile();
+}
+
+QString serverNameWithoutWriting() {
+    if (judgeOwnFile(connFile()).kind == OwnFile::Kind::Absent)
+        return session().computerName;
+    return firstLineOfConnFile();
 }
 
 void connectDatabase() {

@@ -11,6 +11,9 @@ namespace telvo::app {
 // one line, the workstation's computer name. Throws AppError when the file
 // cannot be read or written.
 QString readServerName();
+// The same name, read without writing anything: the workstation's computer
+// name (what readServerName would write) when conn.txt is missing.
+QString serverNameWithoutWriting();
 
 // Opens the program's one connection (ConnectDatabase). When the configured
 // database does not exist yet, or holds none of the program's tables, or

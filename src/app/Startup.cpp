@@ -1,6 +1,8 @@
 #include "app/Startup.h"
 
 #include "accounts/Screens.h"
+#include "app/BackupCommand.h"
+#include "app/CommandLine.h"
 #include "app/Connection.h"
 #include "app/GuardedApplication.h"
 #include "app/frmAbout.h"
@@ -40,16 +42,40 @@
 
 namespace telvo::app {
 
-QString dataDirArgument(const QStringList& arguments) {
-    for (int i = 1; i < arguments.size(); ++i) {
-        const QString& a = arguments[i];
-        if (a == QLatin1String("--data-dir") && i + 1 < arguments.size())
-            return arguments[i + 1];
-        if (a.startsWith(QLatin1String("--data-dir=")))
-            return a.mid(int(qstrlen("--data-dir=")));
-    }
-    return {};
+namespace {
+
+void nameTheProgram() {
+    QCoreApplication::setApplicationName(QStringLiteral("Telvo"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));
 }
+
+// What the command line asks that opens no window is answered on an
+// application without a display: it runs where there is none, and no
+// window, data folder or database is opened that was not asked for.
+int answerWithoutWindow(int argc, char** argv, const CommandLine& line) {
+    QCoreApplication app(argc, argv);
+    nameTheProgram();
+    switch (line.action()) {
+    case CommandLine::Action::Help:
+        say(stdout, line.helpText());
+        return 0;
+    case CommandLine::Action::Version:
+        say(stdout, QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(),
+                                                  QCoreApplication::applicationVersion()));
+        return 0;
+    case CommandLine::Action::Backup:
+        if (!line.dataDir().isEmpty())
+            setDataDir(line.dataDir());
+        return runBackupCommand(line.backupFile());
+    case CommandLine::Action::Refused:
+    case CommandLine::Action::OpenProgram:
+        break;
+    }
+    say(stderr, QStringLiteral("telvo: %1\nTry 'telvo --help' for the options.\n").arg(line.refusal()));
+    return kUsageStatus;
+}
+
+} // namespace
 
 void registerAllScreens() {
     security::registerScreens();
@@ -89,13 +115,15 @@ void startSession() {
 }
 
 int runProgram(int argc, char** argv) {
+    // Read before any application object: the answers without a window need no display.
+    CommandLine line;
+    if (line.read(argumentsOf(argc, argv)) != CommandLine::Action::OpenProgram)
+        return answerWithoutWindow(argc, argv, line);
     // Its event dispatch is the last-resort guard: no exception reaches the event loop.
     GuardedApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Telvo"));
-    QApplication::setApplicationVersion(QStringLiteral("1.0"));
-    const QString dir = dataDirArgument(QApplication::arguments());
-    if (!dir.isEmpty())
-        setDataDir(dir);
+    nameTheProgram();
+    if (!line.dataDir().isEmpty())
+        setDataDir(line.dataDir());
     makeDataFolderPrivate();
     settings().load();
     ui::installWidgetMessages();

@@ -7,12 +7,9 @@ namespace telvo::app {
 // data folder, sets the session's fixed values, connects (creating the
 // database at the first start), brings the schema up to date, reads the
 // numbering flags and opens the financial-year window; the log-in and the
-// main window follow from there.
+// main window follow from there. `--help`, `--version`, `--backup FILE` and a
+// command line refused are answered without a window (CommandLine.h).
 int runProgram(int argc, char** argv);
-
-// The data folder named on the command line ("" when none): `--data-dir DIR`
-// or `--data-dir=DIR`.
-QString dataDirArgument(const QStringList& arguments);
 
 // The start-up steps before the first window: the session's fixed values
 // (InstitutionKind from telvo.conf, "SCHOOL" by default; FirmScopeMode 1; the computer name, CurrentFirmId

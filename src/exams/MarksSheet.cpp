@@ -110,7 +110,8 @@ QList<SheetRow> MarksSheetReader::students(const SheetChoice& c, bool withoutMar
                               "STUDENT_SEM_DETAILS.SEM_ID AND MARKSHEET.PAPER_ID = :paper)");
         binds.insert(QStringLiteral(":paper"), c.paperId);
     }
-    sql += QStringLiteral(" ORDER BY COALESCE(STUDENT_MASTER.STUDENT_NAME, ''), STUDENT_SEM_DETAILS.SEM_ID");
+    sql += QStringLiteral(
+        " ORDER BY COALESCE(STUDENT_MASTER.STUDENT_NAME, ''), STUDENT_SEM_DETAILS.SEM_ID NULLS FIRST");
     db::SqlQuery q(m_db, sql);
     bindAll(q, binds);
     q.exec();

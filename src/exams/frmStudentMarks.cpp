@@ -11,6 +11,7 @@
 #include "platform/report/WaitCursor.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/GridCellEditing.h"
 #include "platform/ui/OpenFile.h"
 
@@ -313,10 +314,7 @@ void frmStudentMarks::showRows(const QList<SheetRow>& rows) {
 }
 
 QList<SheetRow> frmStudentMarks::gridRows() const {
-    auto text = [this](int r, int c) {
-        const QTableWidgetItem* item = m_grid->item(r, c);
-        return item ? item->text() : QString();
-    };
+    auto text = [this](int r, int c) { return ui::gridText(m_grid, r, c); };
     QList<SheetRow> rows;
     for (int r = 0; r < m_grid->rowCount(); ++r) {
         SheetRow row;

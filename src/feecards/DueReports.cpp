@@ -68,21 +68,21 @@ report::ReportQuery DueReportWindow::query(Kind kind, const QString& title) {
                     sums(family(QString()) + family(QStringLiteral("_DUE")) +
                          family(QStringLiteral("_REFUND")) + family(QStringLiteral("_EXEMPT"))) +
                     QStringLiteral(" FROM FEE_CARD GROUP BY SEM_ID ORDER BY STUDENT_NAME NULLS FIRST, REG_NO "
-                                   "NULLS FIRST, SEM_ID"),
+                                   "NULLS FIRST, SEM_ID NULLS FIRST"),
                 {},
                 title};
     }
     const QStringList keys = {QStringLiteral("SEM_ID"), QStringLiteral("LEDGER_ID")};
-    return {
-        QStringLiteral("SELECT ") + alike(kEnrolment, keys) + QStringLiteral(", ") +
-            sums(family(QString()) + family(QStringLiteral("_DUE"))) + QStringLiteral(", ") +
-            alike(kNames, keys) + QStringLiteral(", ") +
-            sums(family(QStringLiteral("_REFUND")) + family(QStringLiteral("_EXEMPT"))) +
-            QStringLiteral(" FROM FEE_CARD GROUP BY SEM_ID, LEDGER_ID ORDER BY COURSE_NAME NULLS FIRST, "
-                           "SEMESTER_NAME NULLS FIRST, "
-                           "STUDENT_NAME NULLS FIRST, REG_NO NULLS FIRST, SEM_ID, LEDGER_NAME, LEDGER_ID"),
-        {},
-        title};
+    return {QStringLiteral("SELECT ") + alike(kEnrolment, keys) + QStringLiteral(", ") +
+                sums(family(QString()) + family(QStringLiteral("_DUE"))) + QStringLiteral(", ") +
+                alike(kNames, keys) + QStringLiteral(", ") +
+                sums(family(QStringLiteral("_REFUND")) + family(QStringLiteral("_EXEMPT"))) +
+                QStringLiteral(" FROM FEE_CARD GROUP BY SEM_ID, LEDGER_ID ORDER BY COURSE_NAME NULLS FIRST, "
+                               "SEMESTER_NAME NULLS FIRST, "
+                               "STUDENT_NAME NULLS FIRST, REG_NO NULLS FIRST, SEM_ID NULLS FIRST, "
+                               "LEDGER_NAME NULLS FIRST, LEDGER_ID NULLS FIRST"),
+            {},
+            title};
 }
 
 DueReportWindow::DueReportWindow(Kind kind, const QString& title, QWidget* parent)

@@ -28,8 +28,9 @@ report::PictureQuery cardLogo() {
     return report::firmLogo(QStringLiteral("PHOTO1"), report::PictureLength::Whole);
 }
 
-const QString kOrder = QStringLiteral(" ORDER BY FEE_CARD.STUDENT_NAME NULLS FIRST, FEE_CARD.REG_NO NULLS "
-                                      "FIRST, FEE_CARD.SEM_ID, FEE_CARD.LEDGER_NAME, FEE_CARD.LEDGER_ID");
+const QString kOrder = QStringLiteral(
+    " ORDER BY FEE_CARD.STUDENT_NAME NULLS FIRST, FEE_CARD.REG_NO NULLS "
+    "FIRST, FEE_CARD.SEM_ID NULLS FIRST, FEE_CARD.LEDGER_NAME NULLS FIRST, FEE_CARD.LEDGER_ID NULLS FIRST");
 
 } // namespace
 

@@ -78,7 +78,7 @@ void InventoryMasterDialog::fillList() {
 void InventoryMasterDialog::fillList(bool byName) {
     m_list->clear();
     try {
-        db::SqlQuery q(QStringLiteral("SELECT %1, %2, %3 FROM %4 ORDER BY %5, %1")
+        db::SqlQuery q(QStringLiteral("SELECT %1, %2, %3 FROM %4 ORDER BY %5 NULLS FIRST, %1")
                            .arg(m_def.keyColumn, m_def.nameColumn, m_def.codeColumn, m_def.table,
                                 byName ? m_def.nameColumn : m_def.codeColumn));
         q.exec();

@@ -200,9 +200,10 @@ IssueSlipScreen::IssueSlipScreen(SlipKind kind, QWidget* parent)
     finishLayout();
     resize(1240, 700);
     m_recipient->fill();
-    m_lists.add(m_item,
-                QStringLiteral("SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER ORDER BY ITEM_NAME, ITEM_ID"),
-                QStringLiteral("ITEM_NAME"), QStringLiteral("ITEM_ID"));
+    m_lists.add(
+        m_item,
+        QStringLiteral("SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER ORDER BY ITEM_NAME NULLS FIRST, ITEM_ID"),
+        QStringLiteral("ITEM_NAME"), QStringLiteral("ITEM_ID"));
     m_lists.fillAll();
     fillDocuments();
     onLoad();

@@ -296,7 +296,7 @@ public:
         m_section->clear();
         ui::fillCombo(m_name,
                       QStringLiteral("SELECT sd.SEM_ID, %1 %2 AND %3 AND c.UNIVERSITY_ID = :firm ORDER BY "
-                                     "m.STUDENT_NAME, sd.SEM_ID")
+                                     "m.STUDENT_NAME NULLS FIRST, sd.SEM_ID")
                           .arg(listData(), joins(true), current()),
                       firm, QStringLiteral("LISTDATA"), QStringLiteral("SEM_ID"));
         m_name->setCurrentIndex(-1);

@@ -32,7 +32,8 @@ namespace telvo::inventory {
 namespace {
 const QString kModule = QStringLiteral("ITEM MASTER");
 const QString kCaption = QStringLiteral("Item Master...");
-const QString kUnits = QStringLiteral("SELECT UNIT_ID, UNIT_NAME FROM ITEM_UNIT ORDER BY UNIT_NAME, UNIT_ID");
+const QString kUnits =
+    QStringLiteral("SELECT UNIT_ID, UNIT_NAME FROM ITEM_UNIT ORDER BY UNIT_NAME NULLS FIRST, UNIT_ID");
 
 QComboBox* listBox(const char* name, QWidget* parent) {
     auto* c = new QComboBox(parent);
@@ -87,11 +88,14 @@ frmItemMaster::frmItemMaster(QWidget* parent) : InventoryMasterDialog(itemMaster
     buildUi();
     m_lists.add(m_unit, kUnits, QStringLiteral("UNIT_NAME"), QStringLiteral("UNIT_ID"));
     m_lists.add(m_altUnit, kUnits, QStringLiteral("UNIT_NAME"), QStringLiteral("UNIT_ID"));
-    m_lists.add(m_tag, QStringLiteral("SELECT TAG_ID, TAG_NAME FROM TAG_MASTER ORDER BY TAG_NAME, TAG_ID"),
-                QStringLiteral("TAG_NAME"), QStringLiteral("TAG_ID"));
-    m_lists.add(m_group,
-                QStringLiteral("SELECT ST_GR_ID, NAME FROM STOCKGROUPMASTER ORDER BY NAME, ST_GR_ID"),
-                QStringLiteral("NAME"), QStringLiteral("ST_GR_ID"));
+    m_lists.add(
+        m_tag,
+        QStringLiteral("SELECT TAG_ID, TAG_NAME FROM TAG_MASTER ORDER BY TAG_NAME NULLS FIRST, TAG_ID"),
+        QStringLiteral("TAG_NAME"), QStringLiteral("TAG_ID"));
+    m_lists.add(
+        m_group,
+        QStringLiteral("SELECT ST_GR_ID, NAME FROM STOCKGROUPMASTER ORDER BY NAME NULLS FIRST, ST_GR_ID"),
+        QStringLiteral("NAME"), QStringLiteral("ST_GR_ID"));
     m_lists.fillAll();
     // The list opens in name order with "Namewise List" clear: the first tick
     // keeps the name order, clearing it again gives the code order.

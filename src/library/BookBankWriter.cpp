@@ -6,6 +6,7 @@
 #include "platform/core/Session.h"
 #include "platform/db/BoundValue.h"
 #include "platform/db/DocumentLock.h"
+#include "platform/db/EmptyText.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
@@ -29,7 +30,7 @@ const QString kChangedMeanwhile =
     QStringLiteral("This voucher has been changed meanwhile; load it again. Nothing was saved.");
 
 QVariant text(const QString& s) {
-    return QVariant(s.trimmed().isNull() ? QString(QLatin1String("")) : s.trimmed());
+    return db::textOrEmpty(s.trimmed());
 }
 CopyStatus copies(db::Db& db) {
     return CopyStatus(BillSeries::library(session().institutionKind), db);

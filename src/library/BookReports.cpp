@@ -49,6 +49,10 @@ QString whereClause(const QStringList& where) {
 
 const QString kGroupColumns =
     QStringLiteral("S.SUBJECT_NAME, L.AUTHOR, L.BOOK_NAME, L.PUBLICATION_NAME, L.RATE_UNIT, A.MEDIUM");
+// The same columns in the list's order, an empty value first as the lowest.
+const QString kOrderColumns = QStringLiteral("S.SUBJECT_NAME NULLS FIRST, L.AUTHOR NULLS FIRST, L.BOOK_NAME "
+                                             "NULLS FIRST, L.PUBLICATION_NAME NULLS FIRST, "
+                                             "L.RATE_UNIT NULLS FIRST, A.MEDIUM NULLS FIRST");
 
 QString groupedSelect(const BillSeries& s) {
     return QStringLiteral(
@@ -108,7 +112,7 @@ report::ReportQuery BookReports::summary(const BillSeries& s, bool availableOnly
         where << QStringLiteral("A.BANK_STATUS = 'A' AND A.STATUS_BOOK = 'A'");
     addCriterion(where, q.binds, c, text);
     q.sql = groupedSelect(s) + whereClause(where) + QStringLiteral(" GROUP BY ") + kGroupColumns +
-            QStringLiteral(" ORDER BY ") + kGroupColumns;
+            QStringLiteral(" ORDER BY ") + kOrderColumns;
     q.title = detailTitle(s, c, text);
     return q;
 }
@@ -127,7 +131,7 @@ report::ReportQuery BookReports::damaged(bool permanent, Criterion c, const QStr
                                 : QStringLiteral("A.BANK_STATUS = 'D' AND A.STATUS_BOOK = 'D'")};
     addCriterion(where, q.binds, c, text);
     q.sql = groupedSelect(s) + whereClause(where) + QStringLiteral(" GROUP BY ") + kGroupColumns +
-            QStringLiteral(" ORDER BY ") + kGroupColumns;
+            QStringLiteral(" ORDER BY ") + kOrderColumns;
     const QString base =
         permanent ? QStringLiteral("PERMANENTLY DAMAGED BOOKS DETAIL") : QStringLiteral("DAMAGED BOOKS");
     if (c == Criterion::All)

@@ -34,7 +34,7 @@ ui::MasterDefinition namedMaster(const NamedMaster& m) {
     d.keyColumn = QLatin1String(m.key);
     d.listName = QLatin1String(m.list);
     d.existingCaption = QLatin1String(m.listCaption);
-    d.listSql = QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1, %2")
+    d.listSql = QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %1 NULLS FIRST, %2")
                     .arg(QLatin1String(m.name), d.keyColumn, d.table);
     d.listText = QLatin1String(m.name);
     d.listKey = d.keyColumn;

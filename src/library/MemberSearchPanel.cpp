@@ -31,16 +31,21 @@ struct OptionText {
     const char* caption;
     const char* word;   // the heading of column 1
     const char* column; // the searched and shown column
-    const char* order;  // the order of the rows
+    const char* order;  // the order of the rows (empty names first, as the lowest value)
 };
 
 const OptionText kOptions[] = {
-    {"optName", "Name", "NAME", "M.STUDENT_NAME", "M.STUDENT_NAME"},
-    {"optRegNo", "ID", "ID", "D.REG_NO", "D.REG_NO_NUM, M.STUDENT_NAME"},
-    {"optCourse", "Course", "COURSE", "C.COURSE_NAME", "C.COURSE_NAME, M.STUDENT_NAME"},
-    {"optSession", "Session", "SESSION", "S.SESSION_NAME", "S.SESSION_NAME, M.STUDENT_NAME"},
-    {"optEnrollment", "Enroll", "ENROLLMENT", "D.BOARD_REG_NO", "D.BOARD_REG_NO, M.STUDENT_NAME"},
-    {"optCity", "City", "CITY", "Y.CITY_NAME", "Y.CITY_NAME, M.STUDENT_NAME"},
+    {"optName", "Name", "NAME", "M.STUDENT_NAME", " ORDER BY M.STUDENT_NAME NULLS FIRST, D.SEM_ID"},
+    {"optRegNo", "ID", "ID", "D.REG_NO",
+     " ORDER BY D.REG_NO_NUM NULLS FIRST, M.STUDENT_NAME NULLS FIRST, D.SEM_ID"},
+    {"optCourse", "Course", "COURSE", "C.COURSE_NAME",
+     " ORDER BY C.COURSE_NAME NULLS FIRST, M.STUDENT_NAME NULLS FIRST, D.SEM_ID"},
+    {"optSession", "Session", "SESSION", "S.SESSION_NAME",
+     " ORDER BY S.SESSION_NAME NULLS FIRST, M.STUDENT_NAME NULLS FIRST, D.SEM_ID"},
+    {"optEnrollment", "Enroll", "ENROLLMENT", "D.BOARD_REG_NO",
+     " ORDER BY D.BOARD_REG_NO NULLS FIRST, M.STUDENT_NAME NULLS FIRST, D.SEM_ID"},
+    {"optCity", "City", "CITY", "Y.CITY_NAME",
+     " ORDER BY Y.CITY_NAME NULLS FIRST, M.STUDENT_NAME NULLS FIRST, D.SEM_ID"},
 };
 
 } // namespace
@@ -189,7 +194,7 @@ void MemberSearchPanel::fill(bool opening, Option o, const QString& text, qint64
             sql += QStringLiteral(" AND D.SEMESTER_ID = :sec");
             binds.insert(QStringLiteral(":sec"), sectionId);
         }
-        sql += QStringLiteral(" ORDER BY ") + QLatin1String(opt.order) + QStringLiteral(", D.SEM_ID");
+        sql += QLatin1String(opt.order);
     } else {
         sql += QStringLiteral(" ORDER BY D.REG_NO_NUM NULLS FIRST, D.SEM_ID");
     }

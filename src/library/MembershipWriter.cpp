@@ -4,6 +4,7 @@
 #include "platform/core/TypedText.h"
 #include "platform/db/BoundValue.h"
 #include "platform/db/DocumentLock.h"
+#include "platform/db/EmptyText.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
@@ -24,7 +25,7 @@ const QString kStudentMemberTable = QStringLiteral("STUDENT_LIB_REG");
 const QString kStudentMemberKey = QStringLiteral("LIB_REG_ID");
 
 QVariant text(const QString& s) {
-    return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s);
+    return db::textOrEmpty(s);
 }
 
 Membership fromRow(const SqlQuery& q) {

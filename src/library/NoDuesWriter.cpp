@@ -3,6 +3,7 @@
 #include "library/MembershipWriter.h"
 #include "platform/core/AmountBound.h"
 #include "platform/db/BoundValue.h"
+#include "platform/db/EmptyText.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
@@ -42,12 +43,10 @@ NoDuesWriter::Result NoDuesWriter::clear(qint64 semId, const Clearance& c) {
         throw NoDuesRefused(QStringLiteral("The fine of %1 can be at most %2 rupees.")
                                 .arg(departmentName(c.department), largestAmountText()));
     const int n = int(c.department);
-    const db::Columns department{
-        {QStringLiteral("DATE%1").arg(n), db::dateOrNull(c.date)},
-        {QStringLiteral("DUE%1").arg(n), departmentName(c.department)},
-        {QStringLiteral("FINE%1").arg(n), Money::leading(c.fineText).toVariant()},
-        {QStringLiteral("REMARK%1").arg(n),
-         QVariant(c.remark.trimmed().isNull() ? QString(QLatin1String("")) : c.remark.trimmed())}};
+    const db::Columns department{{QStringLiteral("DATE%1").arg(n), db::dateOrNull(c.date)},
+                                 {QStringLiteral("DUE%1").arg(n), departmentName(c.department)},
+                                 {QStringLiteral("FINE%1").arg(n), Money::leading(c.fineText).toVariant()},
+                                 {QStringLiteral("REMARK%1").arg(n), db::textOrEmpty(c.remark.trimmed())}};
     return db::withRetry(m_db, [&] {
         // The enrolment and its student are held until the clearance is
         // saved: deleted meanwhile, nothing is saved; a delete waiting on the

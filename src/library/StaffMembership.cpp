@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace telvo::library {
 
@@ -86,49 +87,46 @@ template <typename T> struct RepeatedReading {
     }
 };
 
+// Whether the stored membership text `text` (UTF-8, empty for NULL) is the
+// one `prefix` and `number` make, compared where it lies: the usual
+// "L-7" of a whole number without a string made for it.
+bool madeText(QByteArrayView text, const QString& prefix, const std::optional<double>& number) {
+    if (!number || !(*number > 0))
+        return text.isEmpty();
+    const QStringView p = QStringView(prefix).trimmed();
+    char digits[24];
+    const int n = wholeDigits(*number, digits);
+    const bool ascii = std::all_of(p.begin(), p.end(), [](QChar ch) { return ch.unicode() < 0x80; });
+    if (!n || !ascii)
+        return QString::fromUtf8(text) == StaffMembershipWriter::numberText(prefix, *number);
+    if (text.size() != p.size() + 1 + n)
+        return false;
+    for (qsizetype i = 0; i < p.size(); ++i)
+        if (text[i] != char(p[i].unicode()))
+            return false;
+    return text[p.size()] == '-' && std::memcmp(text.data() + p.size() + 1, digits, size_t(n)) == 0;
+}
+
 // Reads a stored membership row from the cells after its key at `keyColumn`,
-// straight from the result: texts shared with the row before when repeated,
-// a date made once for the rows that repeat it.
-class StoredReader {
-public:
-    StoredMembership read(const db::RowCursor& c, int keyColumn) {
-        StoredMembership s;
-        const int k = keyColumn;
-        s.sno = c.integer(k + 1);
-        s.prefix = shared(m_prefix, c.text(k + 2));
-        if (!c.isNull(k + 3))
-            s.number = c.value(k + 3).toDouble();
-        s.numberText = c.text(k + 4);
-        if (!c.isNull(k + 5)) {
-            const QString day = c.text(k + 5);
-            if (!m_dateSet || day != m_dateText) {
-                m_date = db::toDate(c.value(k + 5));
-                m_dateText = day;
-                m_dateSet = true;
-            }
-            s.date = m_date;
-        }
-        s.status = shared(m_status, c.text(k + 6));
-        if (!c.isNull(k + 7))
-            s.formFee = Money::fromPaise(c.integer(k + 7));
-        if (!c.isNull(k + 8))
-            s.regFee = Money::fromPaise(c.integer(k + 8));
-        return s;
-    }
-
-private:
-    // The text of the row before when this one repeats it (a prefix, a
-    // status): the rows share one string instead of a copy each.
-    static const QString& shared(QString& last, QString text) {
-        if (text != last || text.isNull() != last.isNull())
-            last = std::move(text);
-        return last;
-    }
-
-    QString m_dateText, m_prefix, m_status;
-    QDate m_date;
-    bool m_dateSet = false;
-};
+// straight from the result (a text repeated from the row before is shared
+// by the cursor).
+StoredMembership readStored(const db::RowCursor& c, int keyColumn) {
+    StoredMembership s;
+    const int k = keyColumn;
+    s.sno = c.integer(k + 1);
+    s.prefix = c.text(k + 2);
+    if (!c.isNull(k + 3))
+        s.number = c.real(k + 3);
+    if (!madeText(c.utf8(k + 4), s.prefix, s.number))
+        s.otherText = c.text(k + 4);
+    s.date = c.date(k + 5);
+    s.status = c.text(k + 6);
+    if (!c.isNull(k + 7))
+        s.formFee = Money::fromPaise(c.integer(k + 7));
+    if (!c.isNull(k + 8))
+        s.regFee = Money::fromPaise(c.integer(k + 8));
+    return s;
+}
 
 // A stored membership row: its key, its compared values and its holder.
 struct Stored {
@@ -141,7 +139,6 @@ struct Stored {
 // the rows for the saving transaction on PostgreSQL.
 QHash<qint64, Stored> storedRows(db::Db& db, bool lock) {
     QHash<qint64, Stored> out;
-    StoredReader reader;
     db::forEachRow(
         db,
         QStringLiteral("SELECT %1, ALL_TRANSECTION FROM EMPLOYEE_LIB_REG%2")
@@ -150,7 +147,7 @@ QHash<qint64, Stored> storedRows(db::Db& db, bool lock) {
         [&](const db::RowCursor& c) {
             if (out.isEmpty())
                 out.reserve(std::max(c.rowCount(), 0));
-            out.emplace(c.integer(1), Stored{c.integer(0), reader.read(c, 0), c.integer(kCompared + 1)});
+            out.emplace(c.integer(1), Stored{c.integer(0), readStored(c, 0), c.integer(kCompared + 1)});
         },
         true);
     return out;
@@ -186,6 +183,10 @@ QString StaffMembershipWriter::numberText(const QString& prefix, double number) 
     return out;
 }
 
+QString StoredMembership::numberText() const {
+    return otherText ? *otherText : StaffMembershipWriter::numberText(prefix, number.value_or(0));
+}
+
 QList<StaffMemberRow> StaffMembershipWriter::load() const {
     // The employee's six columns, then the membership row's as storedRows reads them (key first).
     enum {
@@ -212,14 +213,13 @@ QList<StaffMemberRow> StaffMembershipWriter::load() const {
     // the last value is kept and shared.
     Repeated<QDate> dates{[](const QDate& d) { return formatDate(d); }};
     Repeated<std::optional<Money>> formFees{feeCell}, regFees{feeCell};
-    StoredReader reader;
     QHash<qint64, QString> designations;
     static const QString sql =
         QStringLiteral("SELECT E.SNO AS E_SNO, E.ALL_TRANSECTION AS HOLDER, E.\"group\" AS DEPT, "
                        "E.EMP_ID, E.NAME, D.DESIG_NAME, D.DESIG_ID, R.%1 FROM EMPLOYEE_MASTER E "
                        "INNER JOIN DESIGNATION_MASTER D ON D.DESIG_ID = E.DESIG_ID "
                        "LEFT JOIN EMPLOYEE_LIB_REG R ON R.SNO = E.SNO "
-                       "ORDER BY E.\"group\", E.NAME, E.SNO")
+                       "ORDER BY E.\"group\" NULLS FIRST, E.NAME, E.SNO")
             .arg(QString(kColumns).replace(QStringLiteral(", "), QStringLiteral(", R.")));
     db::forEachRow(
         m_db, sql, {},
@@ -241,7 +241,7 @@ QList<StaffMemberRow> StaffMembershipWriter::load() const {
             row.designation = *named;
             if (!c.isNull(RegKey)) {
                 row.regId = c.integer(RegKey);
-                const StoredMembership& stored = row.loaded.emplace(reader.read(c, RegKey));
+                const StoredMembership& stored = row.loaded.emplace(readStored(c, RegKey));
                 row.prefix = stored.prefix;
                 row.number = stored.number ? numberWritten(*stored.number) : QString();
                 row.date = dates.text(stored.date);
@@ -360,10 +360,11 @@ void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
                 active && typedDates[i].isValid() ? typedDates[i] : (id ? it->values.date : QDate());
             const bool isNew = id == 0;
             const qint64 holder = r.holder.isNull() ? 0 : r.holder.toLongLong();
+            // (The membership text is the one the prefix and number make.)
             StoredMembership w{r.sno,
                                active ? db::textOrEmpty(r.prefix.trimmed()) : db::emptyText(),
                                active ? number : 0.0,
-                               numberText(r.prefix, active ? number : 0),
+                               std::nullopt,
                                date,
                                active ? membership::kActive : membership::kInactive,
                                typedFees[size_t(i)].form,
@@ -381,7 +382,7 @@ void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
                     to.value(r.holder);
                 to.text(w.prefix);
                 to.real(*w.number);
-                to.text(w.numberText);
+                to.text(w.numberText());
                 to.date(w.date);
                 to.text(w.status);
                 to.integer(w.formFee->units());

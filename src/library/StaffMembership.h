@@ -17,11 +17,17 @@ struct StoredMembership {
     qint64 sno = 0;
     QString prefix;
     std::optional<double> number;
-    QString numberText;
+    // The membership text when it is not the one the prefix and the number
+    // make (StaffMembershipWriter::numberText), as an earlier version or
+    // another program may have stored it; none when it is, as on nearly every
+    // row, which then keeps no copy of it. numberText() gives it either way.
+    std::optional<QString> otherText;
     QDate date; // none for NULL
     QString status;
     std::optional<Money> formFee, regFee;
     bool operator==(const StoredMembership&) const = default;
+    // The membership text as stored.
+    QString numberText() const;
 };
 
 // One employee on the staff membership grid: who he is, his membership row's

@@ -45,7 +45,7 @@ Search memberSearch(bool activeOnly, qint64 classId, qint64 sectionId) {
     s.binds.insert(QStringLiteral(":firm"), session().currentFirmId);
     if (activeOnly)
         s.sql += QStringLiteral(" AND UPPER(R.REG_STATUS) = 'ACTIVE'");
-    s.sql += QStringLiteral(" ORDER BY R.LIB_REG_NO NULLS FIRST, D.SEM_ID");
+    s.sql += QStringLiteral(" ORDER BY R.LIB_REG_NO NULLS FIRST, D.SEM_ID NULLS FIRST");
     return s;
 }
 

@@ -12,6 +12,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -121,6 +122,36 @@ QStringList createdTables(const QList<BackupSchemaFile>& files) {
     return out;
 }
 
+void openInMemory(db::Db& mem) {
+    db::ConnectionSettings s;
+    s.backend = db::Backend::SQLite;
+    s.sqliteFile = QStringLiteral(":memory:");
+    mem.open(s);
+}
+
+// The columns of the program's own in each table the definitions create, by
+// upper-case table name, in upper case: the tables as a restore makes them,
+// built in a database in memory (the names are the same on both backends).
+std::map<QString, QSet<QString>> programColumns(const QList<BackupSchemaFile>& files) {
+    db::Db mem;
+    openInMemory(mem);
+    for (const BackupSchemaFile& f : files)
+        for (const QString& s : f.statements)
+            if (const QString st = mem.dialect().schemaStatement(s);
+                !st.isEmpty() && !db::SchemaRunner::isAddedReference(st) &&
+                !db::SchemaRunner::isDroppedReference(st))
+                mem.exec(st);
+    std::map<QString, QSet<QString>> out;
+    for (const QString& t : createdTables(files))
+        for (const QString& c : db::Catalogue::columnNames(mem, t))
+            out[t.toUpper()].insert(c.toUpper());
+    return out;
+}
+
+QString qualifiedColumn(const QString& table, const QString& column) {
+    return table.toUpper() + QLatin1Char('.') + column.toUpper();
+}
+
 // A value of the database as the backup holds it: dates as dates, date-times
 // and times as their text, so no time-zone conversion touches them.
 Read asWritten(const QVariant& v) {
@@ -207,7 +238,8 @@ struct Applied {
 };
 QList<Applied> appliedFiles(db::Db& db) {
     QList<Applied> out;
-    db::SqlQuery q(db, QStringLiteral("SELECT FILE_NAME, APPLIED_ON FROM TELVO_SCHEMA ORDER BY FILE_NAME"));
+    db::SqlQuery q(
+        db, QStringLiteral("SELECT FILE_NAME, APPLIED_ON FROM TELVO_SCHEMA ORDER BY FILE_NAME NULLS FIRST"));
     q.exec();
     while (q.next())
         out.push_back({q.value(0).toString(), q.value(1).isNull() ? QString() : q.value(1).toString()});
@@ -420,7 +452,9 @@ constexpr int kUtf8CheckColumns = 100;
 QString selectedColumns(const QList<Column>& kinds, bool postgres) {
     QStringList out, quotedNames;
     for (const Column& c : kinds) {
-        const QString quoted = quotedColumns({c.name});
+        // As the database names it: an administrator's column may be named
+        // in capitals on PostgreSQL.
+        const QString quoted = db::quotedIdentifier(c.name);
         quotedNames << quoted;
         out << (postgres && c.kind == Kind::Date ? QStringLiteral("CAST(%1 AS TEXT)").arg(quoted) : quoted);
     }
@@ -662,7 +696,7 @@ bool verifyBackupFile(const QString& path) {
     return verifyBackup(file);
 }
 
-void dumpDatabase(db::Db& db, const QString& path, const BackupProgress& progress) {
+BackupWritten dumpDatabase(db::Db& db, const QString& path, const BackupProgress& progress) {
     // One read snapshot for the whole dump, so the backup is consistent while
     // other workstations go on working.
     const bool postgres = db.dialect().isPostgres();
@@ -704,13 +738,28 @@ void dumpDatabase(db::Db& db, const QString& path, const BackupProgress& progres
     };
     QList<TableInfo> tables;
     qint64 totalRows = 0;
+    BackupWritten written;
+    const std::map<QString, QSet<QString>> program = programColumns(files);
     for (const QString& created : createdTables(files)) {
         const auto it = liveNames.find(created.toUpper());
         if (it == liveNames.end())
             continue;
         TableInfo ti;
         ti.name = it->second;
-        ti.columns = db::Catalogue::columnNames(db, ti.name);
+        // Every column that holds values of its own, the administrator's
+        // too; a generated one is computed again where a table has it.
+        const QStringList computed = db::Catalogue::generatedColumns(db, ti.name);
+        const auto known = program.find(created.toUpper());
+        const QSet<QString> ours = known == program.end() ? QSet<QString>() : known->second;
+        for (const QString& c : db::Catalogue::columnNames(db, ti.name)) {
+            if (computed.contains(c))
+                continue;
+            ti.columns << c;
+            if (!ours.contains(c.toUpper()))
+                written.administrators << qualifiedColumn(ti.name, c);
+        }
+        for (const QString& c : computed)
+            written.generated << qualifiedColumn(ti.name, c);
         ti.rows =
             db::SqlQuery::scalar(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(ti.name)).toLongLong();
         totalRows += ti.rows;
@@ -752,8 +801,9 @@ void dumpDatabase(db::Db& db, const QString& path, const BackupProgress& progres
         const QList<Column> kinds = columnKinds(db, ti.name, ti.columns);
         QString sql = QStringLiteral("SELECT %1 FROM %2").arg(selectedColumns(kinds, postgres), ti.name);
         const QStringList key = db::Catalogue::primaryKey(db, ti.name);
+        const QString keyColumns = key.join(QStringLiteral(", "));
         if (!key.isEmpty())
-            sql += QStringLiteral(" ORDER BY ") + key.join(QStringLiteral(", "));
+            sql += QStringLiteral(" ORDER BY ") + keyColumns;
         QStringList keyNames;
         QList<int> keyAt;
         for (const QString& k : key) {
@@ -819,9 +869,38 @@ void dumpDatabase(db::Db& db, const QString& path, const BackupProgress& progres
     errno = 0;
     if (!file.commit())
         unwritable(path, errno, file.errorString());
+    return written;
 }
 
-void loadDatabase(db::Db& db, const QString& path, const BackupProgress& progress) {
+QString leftOutWords(const QString& path, const QStringList& leftOut) {
+    if (leftOut.isEmpty())
+        return {};
+    return QStringLiteral(
+               "The backup file %1 holds the columns %2, which the restored tables do not have; they "
+               "were left out.")
+        .arg(path, leftOut.join(QStringLiteral(", ")));
+}
+
+QString BackupWritten::words(const QString& path) const {
+    QStringList out;
+    if (!administrators.isEmpty())
+        out << QStringLiteral("The backup file %1 holds the columns %2, which the database's administrator "
+                              "added to the program's tables: a restore puts them back only into a table "
+                              "that has such a column, and leaves them out of every other: a new "
+                              "installation has none of them, and neither has a database restored on "
+                              "SQLite.")
+                   .arg(path, administrators.join(QStringLiteral(", ")));
+    if (!generated.isEmpty())
+        out << QStringLiteral("It leaves out the generated columns %1: a table that has them computes them "
+                              "again.")
+                   .arg(generated.join(QStringLiteral(", ")));
+    if (!out.isEmpty() && administrators.isEmpty())
+        out[0].replace(0, 2, QStringLiteral("The backup file %1").arg(path));
+    return out.join(QLatin1Char(' '));
+}
+
+QStringList loadDatabase(db::Db& db, const QString& path, const BackupProgress& progress,
+                         const AddColumns& addColumns) {
     const bool postgres = db.dialect().isPostgres();
     if (!postgres && db::SqlQuery::scalar(db, QStringLiteral("PRAGMA foreign_keys")).toInt() != 0)
         throw db::DbError(db::kGenericDbError,
@@ -914,6 +993,7 @@ void loadDatabase(db::Db& db, const QString& path, const BackupProgress& progres
         }
     };
 
+    QStringList leftOut;
     const quint32 tableCount = in.readCount();
     for (quint32 t = 0; t < tableCount; ++t) {
         const BackupReader::TableHead head = in.readTableHead();
@@ -921,13 +1001,44 @@ void loadDatabase(db::Db& db, const QString& path, const BackupProgress& progres
         const QStringList& columns = head.columns;
         if (!known.contains(name.toUpper()))
             refuse(QStringLiteral("it holds the table %1, which its schema does not create").arg(name));
-        const QList<Column> kinds = columnKinds(db, name, columns);
+        // The columns the table made has take their values; those it lacks
+        // are left out, unless the caller adds them (the same name twice in
+        // the backup is taken once).
+        QSet<QString> there;
+        for (const QString& c : db::Catalogue::columnNames(db, name))
+            there.insert(c.toUpper());
+        QStringList lacking;
+        for (const QString& c : columns)
+            if (!there.contains(c.toUpper()))
+                lacking << c;
+        if (!lacking.isEmpty() && addColumns)
+            for (const QString& c : addColumns(db, name, lacking))
+                there.insert(c.toUpper());
+        QStringList taken;
+        QList<bool> takes;
+        for (const QString& c : columns) {
+            const bool take = there.remove(c.toUpper());
+            takes << take;
+            if (take) {
+                taken << c;
+            } else if (!leftOut.contains(qualifiedColumn(name, c))) {
+                leftOut << qualifiedColumn(name, c);
+            }
+        }
+        if (taken.isEmpty() && head.rows > 0)
+            refuse(QStringLiteral("it holds rows of the table %1 without any column of it").arg(name));
+        const QList<Column> kinds = columnKinds(db, name, taken);
         // A batch of rows a statement (RowBatch.h); a refusal names its row.
-        db::RowBatch ins(db, name, quotedColumns(columns), int(columns.size()));
+        db::RowBatch ins(db, name, quotedColumns(taken), int(taken.size()));
         try {
             for (qint64 r = 0; r < head.rows; ++r) {
-                for (int i = 0; i < columns.size(); ++i)
-                    ins.add(fitted(in.readValue(), kinds[i], name.toUpper(), postgres));
+                for (int i = 0, at = 0; i < columns.size(); ++i) {
+                    const Read v = in.readValue();
+                    if (takes[i]) {
+                        ins.add(fitted(v, kinds[at], name.toUpper(), postgres));
+                        ++at;
+                    }
+                }
                 ins.endRow();
                 report(name);
             }
@@ -947,6 +1058,7 @@ void loadDatabase(db::Db& db, const QString& path, const BackupProgress& progres
     // brings the restored database up to date.
     if (progress && last != 100)
         progress(QString(), 100);
+    return leftOut;
 }
 
 // Why the backup file cannot be written, by the system's error met in

@@ -63,10 +63,27 @@ BackupSchemaFile compiledSchemaFile(const QString& name);
 // spell them), TELVO_SCHEMA with them: what a restore replaces.
 QStringList programTables();
 
+// What a backup written has to say of the columns the database's
+// administrator added to the program's tables ("TABLE.COLUMN", upper case).
+struct BackupWritten {
+    // Columns of the administrator's that hold values of their own: in the
+    // backup, and put back by a restore only into a table that has such a
+    // column; left out elsewhere (a new installation has none of them).
+    QStringList administrators;
+    // Generated columns: not in the backup; a table that has them computes
+    // them again.
+    QStringList generated;
+    // The words of it for the backup file `path`; empty when both lists are.
+    QString words(const QString& path) const;
+};
+
 // Writes the whole database `db` into `path` (replaced only once the new file
-// is complete), private to its user (0600): it holds every record. Throws DbError on a database failure and
-// std::runtime_error on a file failure.
-void dumpDatabase(db::Db& db, const QString& path, const BackupProgress& progress = {});
+// is complete), private to its user (0600): it holds every record. Each table
+// is written with the columns that hold values of their own (a generated
+// column is left out), so every installation takes the backup: a restore
+// fills the columns the table it fills has, and leaves out the others. Throws
+// DbError on a database failure and std::runtime_error on a file failure.
+BackupWritten dumpDatabase(db::Db& db, const QString& path, const BackupProgress& progress = {});
 
 // Checks that `path` is a Telvo backup whose checksum matches its content;
 // throws BackupRefused when not. Returns false
@@ -88,7 +105,18 @@ bool verifyBackupFile(const QString& path);
 // against its column's kind first, and a row the database refuses for a value
 // it holds is named. Throws BackupRefused (the file, its rows) or DbError (the
 // database's own condition: its disk, its connection, a lock, a right).
-void loadDatabase(db::Db& db, const QString& path, const BackupProgress& progress = {});
+//
+// The rows' columns go into the columns of that name the table made has; a
+// column of the backup it lacks (one the backup's database had beside the
+// program's, an administrator's) is left out, unless `addColumns` adds it:
+// it is asked, for each table of the backup, with the columns the table
+// lacks (as the backup names them), adds to the table those it will take and
+// returns them. Returns the columns left out ("TABLE.COLUMN", upper case).
+using AddColumns = std::function<QStringList(db::Db& db, const QString& table, const QStringList& lacking)>;
+QStringList loadDatabase(db::Db& db, const QString& path, const BackupProgress& progress = {},
+                         const AddColumns& addColumns = {});
+// The words of the columns `leftOut` a restore of `path` left out; empty when none.
+QString leftOutWords(const QString& path, const QStringList& leftOut);
 
 // Why a file of the backup or the restore cannot be written or made, by the
 // system's error met (errno): "the disk is full", "the disk is read-only",

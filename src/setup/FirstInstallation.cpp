@@ -237,8 +237,23 @@ RestoreOutcome completeInstallation(const db::ConnectionSettings& s,
 
 } // namespace
 
-InstallationState installationState() {
-    return probe(configured()).state;
+InstallationState installationState(QString* why) {
+    const Probe found = probe(configured());
+    if (why && found.state == InstallationState::Mismatched)
+        *why = found.words;
+    if (why && found.state == InstallationState::Unknown && found.failure) {
+        const db::DbError& e = *found.failure;
+        if (e.number() == err::LoginRefused)
+            *why = QStringLiteral("the server refuses the login %1").arg(configured().userName);
+        else if (e.number() == err::CannotConnect)
+            // The client library's words alone tell an unknown login from a
+            // server that does not answer: both are said.
+            *why = QStringLiteral("the server %1 cannot be reached or refuses the login %2")
+                       .arg(configured().host, configured().userName);
+        else
+            *why = e.toAppError().describedInWords ? e.description() : db::DbError::lostConnectionMessage();
+    }
+    return found.state;
 }
 
 InstallationState openInstalledDatabase(db::Db& d) {

@@ -21,7 +21,10 @@ enum class InstallationState {
                    // and where, in words
     Unknown        // it cannot be asked: the server down, the login refused, the file unreadable
 };
-InstallationState installationState();
+// `why`, when given, says in words what is wrong with a database that is
+// Mismatched (what it holds and where) or Unknown (why it cannot be asked:
+// the login refused, the server not reached, the file not a database...).
+InstallationState installationState(QString* why = nullptr);
 
 // The start's question on its own connection: opens `d` on the configured
 // database and tells how far it is installed. `d` stays open when the

@@ -219,8 +219,39 @@ QStringList valueColumns(db::Db& d, const QString& schema, const QString& table)
         QStringLiteral("SELECT a.attname FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
                        "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = :s AND "
                        "c.relname = :t AND a.attnum > 0 AND NOT a.attisdropped AND a.attgenerated = '' "
-                       "ORDER BY a.attnum"),
+                       "ORDER BY a.attnum NULLS FIRST"),
         {{QStringLiteral(":s"), schema}, {QStringLiteral(":t"), table}});
+}
+
+// The columns of the backup that a table of the work schema `work` lacks and
+// its table of `schema` has, writable (not generated), added to the work
+// table in their type there, so the backup's values of them go in with the
+// rows; a name is matched as PostgreSQL keeps an unquoted one.
+AddColumns administratorsColumns(const QString& schema, const QString& work) {
+    return [schema, work](db::Db& d, const QString& table, const QStringList& lacking) {
+        QStringList added;
+        for (const QString& c : lacking) {
+            const QString type =
+                SqlQuery::scalar(
+                    d,
+                    QStringLiteral("SELECT format_type(a.atttypid, a.atttypmod) FROM pg_attribute a "
+                                   "JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON "
+                                   "n.oid = c.relnamespace WHERE n.nspname = :s AND c.relname = "
+                                   "LOWER(:t) AND a.attname = LOWER(:c) AND a.attnum > 0 AND NOT "
+                                   "a.attisdropped AND a.attgenerated = ''"),
+                    {{QStringLiteral(":s"), schema},
+                     {QStringLiteral(":t"), table},
+                     {QStringLiteral(":c"), c}})
+                    .toString();
+            if (type.isEmpty())
+                continue;
+            d.exec(QStringLiteral("ALTER TABLE %1.%2 ADD COLUMN %3 %4")
+                       .arg(db::quotedIdentifier(work), db::quotedIdentifier(table.toLower()),
+                            db::quotedIdentifier(c.toLower()), type));
+            added << c;
+        }
+        return added;
+    };
 }
 
 // Fills the program's tables of `schema` from those the backup was loaded
@@ -228,12 +259,12 @@ QStringList valueColumns(db::Db& d, const QString& schema, const QString& table)
 // of its twin. Refuses in words, before the tables are emptied, a column an
 // administrator added that no restored row could fill.
 void refill(db::Db& d, const OwnTables& own, const QString& schema, const QString& work) {
-    const QStringList live =
-        texts(d, own.with + QStringLiteral("SELECT relname FROM ours ORDER BY relname"), own.params);
+    const QStringList live = texts(
+        d, own.with + QStringLiteral("SELECT relname FROM ours ORDER BY relname NULLS FIRST"), own.params);
     const QStringList loaded = texts(
         d,
         QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE "
-                       "n.nspname = :w AND c.relkind = 'r' ORDER BY c.relname"),
+                       "n.nspname = :w AND c.relkind = 'r' ORDER BY c.relname NULLS FIRST"),
         {{QStringLiteral(":w"), work}});
     struct Fill {
         QString table;
@@ -272,6 +303,24 @@ void refill(db::Db& d, const OwnTables& own, const QString& schema, const QStrin
                                      "backup has none for it; a restore could not fill it.")
                           .arg(unfillable.join(QStringLiteral(", the column "))));
 
+    // The identity and serial columns of the tables: they take the backup's
+    // numbers (ALWAYS ones too), and their sequences then go on past the
+    // largest of them. A serial column's default takes the next number of the
+    // sequence it owns (not of any sequence merely owned by it).
+    const QList<QStringList> numbered = rows(
+        d,
+        own.with +
+            QStringLiteral(
+                "SELECT o.relname, a.attname, a.attidentity, q.seq FROM ours o JOIN pg_attribute a ON "
+                "a.attrelid = o.oid CROSS JOIN LATERAL (SELECT pg_get_serial_sequence(format('%I.%I', "
+                "CAST(:s "
+                "AS TEXT), o.relname), a.attname) AS seq) q WHERE a.attnum > 0 AND NOT a.attisdropped AND "
+                "q.seq IS NOT NULL AND (a.attidentity <> '' OR EXISTS (SELECT 1 FROM pg_attrdef ad JOIN "
+                "pg_depend dep ON dep.classid = CAST('pg_attrdef' AS regclass) AND dep.objid = ad.oid WHERE "
+                "ad.adrelid = a.attrelid AND ad.adnum = a.attnum AND dep.refobjid = CAST(q.seq AS "
+                "regclass)))"),
+        own.params, 4);
+
     QStringList qualified;
     for (const QString& table : live)
         qualified << db::quotedIdentifier(schema) + QLatin1Char('.') + db::quotedIdentifier(table);
@@ -281,9 +330,17 @@ void refill(db::Db& d, const OwnTables& own, const QString& schema, const QStrin
         for (const QString& c : f.columns)
             cols << db::quotedIdentifier(c);
         const QString list = cols.join(QStringLiteral(", "));
-        const QString sql = QStringLiteral("INSERT INTO %1.%2 (%3) SELECT %3 FROM %4.%2")
+        bool always = false;
+        QStringList sequences; // column, sequence, ...
+        for (const QStringList& n : numbered)
+            if (n[0] == f.table && f.columns.contains(n[1])) {
+                always = always || n[2] == QLatin1String("a");
+                sequences << n[1] << n[3];
+            }
+        const QString sql = QStringLiteral("INSERT INTO %1.%2 (%3) %5SELECT %3 FROM %4.%2")
                                 .arg(db::quotedIdentifier(schema), db::quotedIdentifier(f.table), list,
-                                     db::quotedIdentifier(work));
+                                     db::quotedIdentifier(work),
+                                     always ? QStringLiteral("OVERRIDING SYSTEM VALUE ") : QString());
         try {
             d.exec(sql);
         } catch (const db::DbError& e) {
@@ -296,12 +353,26 @@ void refill(db::Db& d, const OwnTables& own, const QString& schema, const QStrin
                                          "a column of its own; the details are in catcherr.txt).")
                               .arg(schema, f.table));
         }
+        // Moved only forward, where its next number is not past them (the
+        // sequence's name as the catalogue quotes it).
+        for (int i = 0; i + 1 < sequences.size(); i += 2)
+            SqlQuery::scalar(
+                d,
+                QStringLiteral(
+                    "SELECT setval(CAST(:q AS regclass), x.m) FROM (SELECT MAX(%1) AS m FROM %2.%3) "
+                    "x CROSS JOIN %4 q JOIN pg_sequence s ON s.seqrelid = CAST(:q AS regclass) WHERE "
+                    "s.seqincrement > 0 AND x.m >= CASE WHEN q.is_called THEN q.last_value + 1 ELSE "
+                    "q.last_value END")
+                    .arg(db::quotedIdentifier(sequences[i]), db::quotedIdentifier(schema),
+                         db::quotedIdentifier(f.table), sequences[i + 1]),
+                {{QStringLiteral(":q"), sequences[i + 1]}});
     }
 }
 
 } // namespace
 
-void replaceProgramTables(db::Db& d, const std::function<void()>& loadNew, const QDeadlineTimer& waitEnds) {
+void replaceProgramTables(db::Db& d, const std::function<void(const AddColumns&)>& loadNew,
+                          const QDeadlineTimer& waitEnds) {
     // A login whose sessions are read-only is told so before it waits for anything.
     if (SqlQuery::scalar(d, QStringLiteral("SELECT current_setting('transaction_read_only')")).toString() ==
         QLatin1String("on"))
@@ -317,11 +388,12 @@ void replaceProgramTables(db::Db& d, const std::function<void()>& loadNew, const
         schema = db::Catalogue::creationSchema(d);
     }
     const OwnTables own = ownTables(schema);
-    const QStringList present =
-        texts(d,
-              own.with + QStringLiteral(
-                             "SELECT format('%I.%I', CAST(:s AS TEXT), relname) FROM ours ORDER BY relname"),
-              own.params);
+    const QStringList present = texts(
+        d,
+        own.with +
+            QStringLiteral(
+                "SELECT format('%I.%I', CAST(:s AS TEXT), relname) FROM ours ORDER BY relname NULLS FIRST"),
+        own.params);
     if (!installed && !present.isEmpty())
         refuseInWords(QStringLiteral("The database holds the tables %1, of the program's names, without "
                                      "the program's installation; they are not the program's to replace.")
@@ -334,7 +406,7 @@ void replaceProgramTables(db::Db& d, const std::function<void()>& loadNew, const
             QStringLiteral("SELECT set_config('search_path', format('%I', CAST(:s AS TEXT)) || ', ' "
                            "|| current_setting('search_path'), true)"),
             {{QStringLiteral(":s"), schema}});
-        loadNew();
+        loadNew({});
         return;
     }
 
@@ -348,11 +420,12 @@ void replaceProgramTables(db::Db& d, const std::function<void()>& loadNew, const
     // before it fills the tables with rows of today's schema.
     db::SchemaRunner(d).migrate();
     const OwnTables now = ownTables(schema); // tables today's schema added included
-    const QStringList tablesNow =
-        texts(d,
-              now.with + QStringLiteral(
-                             "SELECT format('%I.%I', CAST(:s AS TEXT), relname) FROM ours ORDER BY relname"),
-              now.params);
+    const QStringList tablesNow = texts(
+        d,
+        now.with +
+            QStringLiteral(
+                "SELECT format('%I.%I', CAST(:s AS TEXT), relname) FROM ours ORDER BY relname NULLS FIRST"),
+        now.params);
     lockProgramTables(d, tablesNow, waitEnds);
 
     // The backup is loaded into a work schema of this transaction alone,
@@ -370,7 +443,7 @@ void replaceProgramTables(db::Db& d, const std::function<void()>& loadNew, const
     SqlQuery::scalar(d,
                      QStringLiteral("SELECT set_config('search_path', format('%I', CAST(:w AS TEXT)), true)"),
                      {{QStringLiteral(":w"), work}});
-    loadNew();
+    loadNew(administratorsColumns(schema, work));
     SqlQuery::scalar(d, QStringLiteral("SELECT set_config('search_path', :p, true)"),
                      {{QStringLiteral(":p"), path}});
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/Db.h"
+#include "setup/BackupFile.h"
 
 #include <QDeadlineTimer>
 #include <functional>
@@ -35,6 +36,14 @@ namespace telvo::setup {
 // With no installation there, `loadNew` builds the tables where the search
 // path makes them. A failure anywhere throws, and the caller's rollback
 // leaves the old rows whole.
-void replaceProgramTables(db::Db& d, const std::function<void()>& loadNew, const QDeadlineTimer& waitEnds);
+//
+// The columns the administrator added to the program's tables take the
+// backup's values where the backup has them: `loadNew` is given the
+// AddColumns (BackupFile.h) that adds them to the work schema's tables; a
+// generated column is computed again, an identity column (ALWAYS too) takes
+// the backup's numbers and its sequence goes on past the largest of them, and
+// a column the backup does not have takes its default.
+void replaceProgramTables(db::Db& d, const std::function<void(const AddColumns&)>& loadNew,
+                          const QDeadlineTimer& waitEnds);
 
 } // namespace telvo::setup

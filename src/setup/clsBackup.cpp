@@ -49,6 +49,29 @@ std::optional<db::ConnectionSettings> namedDatabase(db::ConnectionSettings s, co
     return s;
 }
 
+// Why a backup cannot be written at `path`; empty when it can. It goes
+// into a folder that exists, and never takes the place of the SQLite
+// database it is made of or of a journal file beside it: those are SQLite's,
+// and a file put in their place would take the workstations' database away.
+QString backupFileRefusal(const db::ConnectionSettings& conn, const QString& database, const QString& path) {
+    const QFileInfo file(path);
+    const QFileInfo folder(file.absolutePath());
+    if (!folder.isDir())
+        return QStringLiteral("The backup file %1 cannot be written: its folder %2 does not exist.")
+            .arg(path, folder.filePath());
+    if (conn.backend != db::Backend::SQLite)
+        return {};
+    const QFileInfo source(database);
+    if (folder.canonicalFilePath() != QFileInfo(source.absolutePath()).canonicalFilePath())
+        return {};
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        if (file.fileName() == source.fileName() + QLatin1String(suffix))
+            return QStringLiteral("The backup file %1 would take the place of the database %2 itself; it "
+                                  "was left as it is.")
+                .arg(path, database);
+    return {};
+}
+
 QString missingDatabase(const QString& name) {
     return QStringLiteral("The database %1 does not exist").arg(name);
 }
@@ -387,6 +410,7 @@ bool clsBackup::checkNames() {
 
 bool clsBackup::backup() {
     m_lastError.clear();
+    m_notice.clear();
     m_alreadyExists = false;
     try {
         if (m_conn.backend == db::Backend::PostgreSQL) {
@@ -395,12 +419,16 @@ bool clsBackup::backup() {
         }
         if (!checkNames())
             return false;
+        if (const QString why = backupFileRefusal(m_conn, m_databaseName, m_fileName); !why.isEmpty())
+            return fail(why);
         const std::optional<db::ConnectionSettings> s = namedDatabase(m_conn, m_databaseName);
         if (!s)
             return fail(missingDatabase(m_databaseName));
         db::Db source;
         source.open(*s);
-        dumpDatabase(source, m_fileName, [this](const QString& m, int pc) { emit percentComplete(m, pc); });
+        m_notice = dumpDatabase(source, m_fileName, [this](const QString& m, int pc) {
+                       emit percentComplete(m, pc);
+                   }).words(m_fileName);
         return true;
     } catch (const db::DbError& e) {
         return fail(e.description());
@@ -428,7 +456,10 @@ void clsBackup::load(db::Db& target) {
     db::Catalogue::makeCreationSchema(target);
     {
         db::Transaction tx(target);
-        loadDatabase(target, m_fileName, [this](const QString& m, int pc) { emit percentComplete(m, pc); });
+        m_notice =
+            leftOutWords(m_fileName, loadDatabase(target, m_fileName, [this](const QString& m, int pc) {
+                             emit percentComplete(m, pc);
+                         }));
         tx.commit();
     }
     if (sqlite)
@@ -453,9 +484,12 @@ void clsBackup::loadInOneTransaction(db::Db& target, bool replacing) {
         target.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
     {
         db::Transaction tx(target);
-        const auto loadAll = [&] {
-            loadDatabase(target, m_fileName,
-                         [this](const QString& m, int pc) { emit percentComplete(m, pc); });
+        const auto loadAll = [&](const AddColumns& addColumns) {
+            m_notice = leftOutWords(m_fileName,
+                                    loadDatabase(
+                                        target, m_fileName,
+                                        [this](const QString& m, int pc) { emit percentComplete(m, pc); },
+                                        addColumns));
             db::SchemaRunner(target).migrateRestored();
             if (m_afterLoad)
                 m_afterLoad(target);
@@ -490,7 +524,7 @@ void clsBackup::loadInOneTransaction(db::Db& target, bool replacing) {
                         .arg(m_stallMs / 1000.0));
             }
         } else {
-            loadAll();
+            loadAll({});
         }
         // The workstations that have the database open are told at their
         // next save.
@@ -521,6 +555,7 @@ bool clsBackup::restoreInPlace() {
 
 bool clsBackup::restore() {
     m_lastError.clear();
+    m_notice.clear();
     m_alreadyExists = false;
     try {
         // Loaded in place, the database is reached itself; a login an

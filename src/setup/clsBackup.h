@@ -71,6 +71,12 @@ public:
 
     // The text of the last failure; empty until one occurs.
     QString lastError() const { return m_lastError; }
+    // What the last backup or restore that succeeded has to say beside it:
+    // the administrator's columns a backup holds, which a restore puts back
+    // only where the table has them, and the generated columns it leaves out
+    // (see BackupWritten); the columns of the backup a restore left out, the
+    // restored tables having none of them; empty when nothing.
+    QString notice() const { return m_notice; }
     // True when the last restore failed because the database exists already.
     bool alreadyExists() const { return m_alreadyExists; }
 
@@ -104,6 +110,7 @@ private:
     int m_waitMs = db::kRestoreWaitMs;
     int m_stallMs = db::kRestoreStallMs;
     QString m_lastError;
+    QString m_notice;
     bool m_alreadyExists = false;
 };
 

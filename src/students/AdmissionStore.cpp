@@ -9,6 +9,7 @@
 #include "platform/db/BoundValue.h"
 #include "platform/db/Catalogue.h"
 #include "platform/db/DocumentLock.h"
+#include "platform/db/EmptyText.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
@@ -42,7 +43,7 @@ QVariant nullOf(QMetaType::Type t) {
 }
 // A text column: an empty field stores an empty text, never a null.
 QVariant text(const QString& s) {
-    return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s);
+    return db::textOrEmpty(s);
 }
 QVariant money(const QString& typed) {
     return Money::leading(typed).toVariant();

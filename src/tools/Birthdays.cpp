@@ -64,7 +64,7 @@ std::optional<BirthdayDetails> Birthdays::details(qint64 studentId) const {
                                         " INNER JOIN COURSE_MASTER C ON C.COURSE_ID = D.COURSE_ID"
                                         " INNER JOIN SEMESTER_MASTER M ON M.SEMESTER_ID = D.SEMESTER_ID"
                                         " WHERE D.STUDENT_ID = :id AND UPPER(D.STUDENT_STATUS) = 'FRESH'"
-                                        " ORDER BY D.SEMESTER_ID, D.SEM_ID"));
+                                        " ORDER BY D.SEMESTER_ID NULLS FIRST, D.SEM_ID"));
     c.bind(QStringLiteral(":id"), studentId).exec();
     if (c.next())
         d.classText = c.text(QStringLiteral("COURSE_NAME")) + QStringLiteral(" - ") +

@@ -2,6 +2,7 @@
 
 #include "platform/db/BoundValue.h"
 #include "platform/db/DocumentLock.h"
+#include "platform/db/EmptyText.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
@@ -18,10 +19,7 @@ const char* const kListColumns =
 // The columns in writing order with their values: each text trimmed, an
 // empty text stored as empty (not null), the dates or null.
 db::Columns columnsOf(const Contact& c) {
-    auto t = [](const QString& s) {
-        const QString v = s.trimmed();
-        return QVariant(v.isNull() ? QStringLiteral("") : v); // empty text, never null
-    };
+    auto t = [](const QString& s) { return QVariant(db::textOrEmpty(s.trimmed())); };
     return {{QStringLiteral("Title"), t(c.title)},
             {QStringLiteral("F_NAME"), t(c.firstName)},
             {QStringLiteral("M_NAME"), t(c.middleName)},

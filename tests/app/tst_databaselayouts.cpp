@@ -60,13 +60,6 @@ QString expectedSchema(Layout l, const QString& login) {
     }
 }
 
-QString uniqueName(const char* prefix) {
-    return QStringLiteral("%1_%2_%3")
-        .arg(QLatin1String(prefix))
-        .arg(QCoreApplication::applicationPid())
-        .arg(QRandomGenerator::global()->generate() % 100000000u);
-}
-
 // Runs statements as the server's administrator in one database.
 void asAdministrator(const QString& database, const QStringList& statements) {
     db::ConnectionSettings s = test::TestDb::postgresAdmin();
@@ -113,7 +106,7 @@ struct Site {
     // before an installation that stops the first start (see
     // putLookAlike), so the first database is given it once installed.
     QString prepare(bool lookAlike = true) {
-        const QString name = uniqueName("telvo_lay");
+        const QString name = test::uniqueName("telvo_lay");
         databases << name;
         if (createdByProgram())
             return name;
@@ -377,7 +370,7 @@ private slots:
             targets << Restored{QStringLiteral("the same layout"), lite, {}};
             if (test::TestDb::usePostgres()) {
                 db::ConnectionSettings pg = test::TestDb::postgresAdmin();
-                pg.databaseName = uniqueName("telvo_lay");
+                pg.databaseName = test::uniqueName("telvo_lay");
                 site.databases << pg.databaseName;
                 QVERIFY2(restoreInto(pg, pg.databaseName, false, file, &error), qPrintable(error));
                 targets << Restored{QStringLiteral("PostgreSQL"), pg, QStringLiteral("public")};
@@ -431,7 +424,7 @@ private slots:
         QString database, words, extraWords;
         if (pg) {
             login.emplace(QStringLiteral("NOCREATEDB"));
-            database = uniqueName("telvo_lay");
+            database = test::uniqueName("telvo_lay");
             // Owned by the login: dropped with it at the end.
             asAdministrator(QStringLiteral("postgres"),
                             {QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(database, login->name)});
@@ -587,7 +580,7 @@ private slots:
         QTemporaryDir dir;
         ScriptedMessagesGuard msgs;
         test::beginWorkstation(dir.path());
-        const QString database = uniqueName("telvo_lay");
+        const QString database = test::uniqueName("telvo_lay");
         site.databases << database;
         asAdministrator(QStringLiteral("postgres"),
                         {QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(database, site.owner->name)});

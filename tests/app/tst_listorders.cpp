@@ -1,14 +1,21 @@
 // The lists and reports order their rows alike on both backends: a missing
 // name (or number) comes first, as the lowest value, and rows alike in what
-// they are ordered by come in the order of their key.
+// they are ordered by come in the order of their key. (Every ORDER BY of the
+// program says where NULLs go: platform's tst_nullorders checks them all;
+// these are the lists read back.)
 #include "accounts/LedgerBalances.h"
 #include "fees/collection/StudentFinder.h"
 #include "fees/collection/rptFeesExemption.h"
 #include "fixtures/TestDb.h"
+#include "library/BookBillWriter.h"
+#include "library/BookReports.h"
 #include "library/CirculationFixture.h"
 #include "library/CirculationReports.h"
+#include "library/LibraryFixture.h"
+#include "masters/AddressMasters.h"
 #include "platform/core/Session.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/ui/EntryList.h"
 #include "students/StudentReports.h"
 #include "students/StudentSearch.h"
 #include "tools/frmBirthday.h"
@@ -72,6 +79,28 @@ void seedTies() {
         run(QStringLiteral("INSERT INTO LEDGER_MASTER (LEDGER_ID, GROUP_ID, LEDGER_NAME) VALUES (:k, 26, "
                            "'TIED HEAD')"),
             {{QStringLiteral(":k"), key}});
+    // Two cities of one name, written out of their keys' order.
+    for (int key : {9102, 9101})
+        run(QStringLiteral("INSERT INTO CITY_MASTER (CITY_ID, CITY_NAME) VALUES (:k, 'TIED TOWN')"),
+            {{QStringLiteral(":k"), key}});
+}
+
+// A library bill of two titles of one subject, both damaged: ALGEBRA by its
+// author, ZOOLOGY without one (a title line of an earlier version).
+void seedDamagedBooks() {
+    run(QStringLiteral("INSERT INTO LEDGER_MASTER (LEDGER_ID, GROUP_ID, LEDGER_NAME) VALUES (:k, :g, "
+                       "'BOOK HOUSE')"),
+        {{QStringLiteral(":k"), 501}, {QStringLiteral(":g"), accounts::group::Suppliers}});
+    run(QStringLiteral("INSERT INTO VENDOR_MASTER (VENDOR_ID, VENDOR_CODE, VENDOR_NAME) VALUES (501, 501, "
+                       "'BOOK HOUSE')"));
+    run(QStringLiteral("INSERT INTO SUBJECT_MASTER (SUBJECT_ID, SUBJECT_NAME, MEDIUM) VALUES (901, "
+                       "'MATHEMATICS', 'English')"));
+    library::BookBill bill =
+        test::library::bill({test::library::line(1, QStringLiteral("algebra"), 1, 10000, 901),
+                             test::library::line(2, QStringLiteral("zoology"), 1, 10000, 901)});
+    library::BookBillWriter(library::BillSeries::library(QStringLiteral("SCHOOL"))).save(bill, 1);
+    run(QStringLiteral("UPDATE BOOK_MASTER SET AUTHOR = NULL WHERE BOOK_NAME = 'ZOOLOGY'"));
+    run(QStringLiteral("UPDATE ACCESSION_MASTER SET STATUS_BOOK = 'D', BANK_STATUS = 'D'"));
 }
 
 // The keys of the rows of `sql` whose name column reads `name`, in the order read.
@@ -140,6 +169,21 @@ private slots:
             return keysNamed(accounts::allLedgersSql(), QStringLiteral("LEDGER_NAME"),
                              QStringLiteral("TIED HEAD"), QStringLiteral("LEDGER_ID"));
         }) << QStringList{"9001", "9002", "9003", "9004"};
+        QTest::newRow("a shared master's list, cities of one name") << Listed([] {
+            masters::frmCityMaster screen;
+            const ui::EntryList* list = screen.existingList();
+            QStringList keys;
+            for (int i = 0; i < list->count(); ++i)
+                if (list->entryText(i) == QLatin1String("TIED TOWN"))
+                    keys << QString::number(list->entryKey(i));
+            return keys;
+        }) << QStringList{"9101", "9102"};
+        QTest::newRow("damaged books, a title without its author") << Listed([] {
+            seedDamagedBooks();
+            return columnInOrder(
+                library::BookReports::damaged(false, library::BookReports::Criterion::All, {}),
+                QStringLiteral("book_name"));
+        }) << QStringList{"ZOOLOGY", "ALGEBRA"};
         QTest::newRow("student search, sections of one class and section name") << Listed([] {
             QStringList ids;
             for (const students::SectionEntry& e : students::searchSections(db::Db::main()))

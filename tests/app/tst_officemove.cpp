@@ -1,13 +1,20 @@
-// An office moves from one PC to a server: its SQLite database, with its
-// users, is backed up by the program, and the backup installed by the first
-// installation of a new workstation (the file temp.bkf in a fresh data
-// folder), on PostgreSQL and on SQLite. The new workstation has not the old
-// one's PasswordCipherKey: at the first log-in it is asked for it, in words
-// naming the old installation, and with the key given the old passwords log
-// in at once, without a restart, and at every later start. The backup file
-// alone never gives a password away: it holds neither the key nor a
+// An office moves from one PC to a server and back, as the README tells it:
+// its SQLite database, with its users, is backed up by the built program's
+// command (`telvo --data-dir DIR --backup FILE`, run as a process of its own
+// without a display while the old PC has the database open), and the backup
+// installed by the first installation of a new workstation (the file
+// temp.bkf in a fresh data folder): on SQLite, on PostgreSQL, and on
+// PostgreSQL in the login's own schema (the advice for a shared server). The
+// new workstation has not the old one's PasswordCipherKey: at the first
+// log-in it is asked for it, in words naming the old installation, and with
+// the key given the old passwords log in at once, without a restart, and at
+// every later start. From the server the office moves back to a new SQLite
+// workstation the same way, with what was added on the server. The backup
+// file alone never gives a password away: it holds neither the key nor a
 // password, and its passwords do not open without the key.
 #include "StartRig.h"
+#include "TelvoCommand.h"
+#include "fixtures/PgRole.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
@@ -17,9 +24,7 @@
 #include "security/PasswordCipher.h"
 #include "security/UserAccounts.h"
 #include "setup/FirstInstallation.h"
-#include "setup/clsBackup.h"
 
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -33,12 +38,6 @@ struct OldOffice {
     QString backup; // the program's backup of its database
     QString origin; // the old installation in words: its computer and data folder
 };
-
-QString uniqueDatabase() {
-    return QStringLiteral("telvo_move_%1_%2")
-        .arg(QCoreApplication::applicationPid())
-        .arg(QRandomGenerator::global()->generate() % 100000000u);
-}
 
 // The bytes of `text` as a file may hold them: UTF-8 and both UTF-16 orders.
 bool holds(const QByteArray& bytes, const QString& text) {
@@ -57,8 +56,19 @@ bool holds(const QByteArray& bytes, const QString& text) {
 
 class TestOfficeMove : public QObject {
     Q_OBJECT
+    enum Layout { NewSqlite, NewServer, LoginsOwnSchema };
     QTemporaryDir m_work;
     OldOffice m_old;
+
+    // A user added through the user master.
+    static security::SaveUserResult addUser(const QString& name, const QString& password) {
+        security::UserEntry user;
+        user.userName = name;
+        user.password = password;
+        user.userTypeId = 1;
+        user.status = QStringLiteral("Active");
+        return security::UserAccounts::save(user, std::nullopt);
+    }
 
     // The old PC: an SQLite office installed by its first start, a second
     // user added through the user master, and a backup of it made by the program.
@@ -70,29 +80,72 @@ class TestOfficeMove : public QObject {
         ScriptedMessagesGuard msgs;
         QVERIFY(test::startWatchingTheWindow());
         QVERIFY(test::logsIn(QStringLiteral("ADMIN"), QStringLiteral("s3cret")));
-        security::UserEntry clerk;
-        clerk.userName = QStringLiteral("CLERK");
-        clerk.password = QStringLiteral("fees24");
-        clerk.userTypeId = 1;
-        clerk.status = QStringLiteral("Active");
-        QCOMPARE(security::UserAccounts::save(clerk, std::nullopt), security::SaveUserResult::Saved);
+        QCOMPARE(addUser(QStringLiteral("CLERK"), QStringLiteral("fees24")), security::SaveUserResult::Saved);
         m_old.key = settings().value(QStringLiteral("PasswordCipherKey"));
         m_old.origin = QStringLiteral("the installation on the computer %1 (data folder %2)")
                            .arg(session().computerName, dataDir());
         QVERIFY(!m_old.key.isEmpty());
         m_old.backup = m_work.filePath(QStringLiteral("school.bkf"));
-        setup::clsBackup b;
-        b.setConnection(db::Db::main().settings());
-        b.setDatabaseName(db::Db::main().settings().sqliteFile);
-        b.setFileName(m_old.backup);
-        QVERIFY2(b.backup(), qPrintable(b.lastError()));
+        backUpByTheCommand(dataDir(), m_old.backup);
         db::Db::main().close();
+    }
+
+    // `telvo --data-dir <folder> --backup <file>`, as the README's move says,
+    // while this process still has the database open: written, private to
+    // its user, and said so on the terminal.
+    static void backUpByTheCommand(const QString& folder, const QString& file) {
+        const test::TelvoRun run =
+            test::runTelvo({QStringLiteral("--data-dir"), folder, QStringLiteral("--backup"), file});
+        QVERIFY2(run.ended && run.status == 0, test::said(run));
+        QVERIFY2(run.err.isEmpty(), test::said(run));
+        QVERIFY2(run.out.contains(QStringLiteral("Backing up: 100%")), test::said(run));
+        QVERIFY2(run.out.contains(QStringLiteral("Wrote the backup %1: %2 bytes")
+                                      .arg(file, QLocale(QLocale::English).toString(QFileInfo(file).size()))),
+                 test::said(run));
+        QCOMPARE(QFileInfo(file).permissions() &
+                     ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+                 QFile::Permissions());
+    }
+
+    // A new workstation's first start installs the office from `backup` put
+    // into its data folder as temp.bkf, with its `users`, and without a key.
+    static void installsFromTempBkf(const QString& backup, int users) {
+        QVERIFY(settings().save());
+        QVERIFY(QFile::copy(backup, dataFile(QStringLiteral("temp.bkf"))));
+        ScriptedMessagesGuard msgs;
+        QVERIFY(test::startWatchingTheWindow());
+        QCOMPARE(int(msgs->shown.size()), 1);
+        QCOMPARE(msgs->shown.front().title, QStringLiteral("All Set..."));
+        // The office's own users, not a new first user.
+        QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM USER_MASTER")).toInt(), users);
+        QVERIFY(settings().value(QStringLiteral("PasswordCipherKey")).isEmpty());
+    }
+
+    // The first log-in asks for the old installation's key, naming it; none
+    // given, nobody logs in and nothing is counted; with it the old passwords
+    // log in at once and the key is kept in telvo.conf.
+    void logsInOnceTheOldKeyIsGiven() {
+        ScriptedMessagesGuard msgs;
+        const QString origin = m_old.origin;
+        QVERIFY(origin.contains(m_work.filePath(QStringLiteral("old-pc"))));
+        QVERIFY(!test::logsIn(QStringLiteral("ADMIN"), QStringLiteral("s3cret")));
+        QVERIFY(!msgs->shown.empty());
+        QVERIFY2(msgs->shown.front().text.contains(origin), qPrintable(msgs->shown.front().text));
+        QCOMPARE(msgs->last()->text, security::keyMismatchMessage(origin));
+        QCOMPARE(app::LoginCheck::instance().refusedPasswords(), 0);
+
+        msgs->textAnswers << m_old.key;
+        QVERIFY(test::logsIn(QStringLiteral("ADMIN"), QStringLiteral("s3cret")));
+        QVERIFY(test::logsIn(QStringLiteral("CLERK"), QStringLiteral("fees24")));
+        QVERIFY(!test::logsIn(QStringLiteral("CLERK"), QStringLiteral("fees25")));
+        QCOMPARE(msgs->last()->text, QStringLiteral("Wrong Password. Chances left = 3"));
+        QCOMPARE(settings().value(QStringLiteral("PasswordCipherKey")), m_old.key);
     }
 
 private slots:
     void initTestCase() {
         makeOldOffice();
-        QVERIFY(!m_old.backup.isEmpty());
+        QVERIFY(!QTest::currentTestFailed() && !m_old.backup.isEmpty());
     }
     void cleanup() {
         db::Db::main().close();
@@ -100,23 +153,37 @@ private slots:
     }
 
     void theOfficeLogsInWithItsOldPasswordsOnTheNewWorkstation_data() {
-        QTest::addColumn<bool>("server");
-        QTest::newRow("a new SQLite workstation") << false;
-        QTest::newRow("a new PostgreSQL server workstation") << true;
+        QTest::addColumn<int>("layout");
+        QTest::newRow("a new SQLite workstation") << int(NewSqlite);
+        QTest::newRow("a new PostgreSQL server workstation") << int(NewServer);
+        QTest::newRow("a PostgreSQL workstation in the login's own schema") << int(LoginsOwnSchema);
     }
     void theOfficeLogsInWithItsOldPasswordsOnTheNewWorkstation() {
-        QFETCH(bool, server);
+        QFETCH(int, layout);
+        const bool server = layout != NewSqlite;
         if (server && !test::TestDb::usePostgres())
             QSKIP("the database server of the test run");
         QTemporaryDir dir;
         test::beginWorkstation(dir.path());
-        const QString database = uniqueDatabase();
+        const QString database = test::uniqueName("telvo_move");
+        // The login of its own schema: a database its administrator made
+        // for it, where only the owner creates in public, and the login's own
+        // schema, first in its search path ("$user", public).
+        std::optional<test::PgRole> login;
+        if (layout == LoginsOwnSchema) {
+            login.emplace(QStringLiteral("NOCREATEDB"));
+            login->admin.exec(QStringLiteral("CREATE DATABASE %1").arg(database));
+            db::ConnectionSettings inside = test::TestDb::postgresAdmin();
+            inside.databaseName = database;
+            db::Db admin;
+            admin.open(inside);
+            admin.exec(QStringLiteral("REVOKE CREATE ON SCHEMA public FROM PUBLIC"));
+            admin.exec(QStringLiteral("CREATE SCHEMA %1 AUTHORIZATION %1").arg(login->name));
+        }
         if (server)
-            test::configurePostgres(database, test::TestDb::postgresAdmin().userName);
+            test::configurePostgres(database, login ? login->name : test::TestDb::postgresAdmin().userName);
         else
             test::configureSqlite(QStringLiteral("office.db"));
-        QVERIFY(settings().save());
-        QVERIFY(QFile::copy(m_old.backup, dataFile(QStringLiteral("temp.bkf"))));
         struct DropDatabase {
             bool server;
             QString name;
@@ -130,39 +197,46 @@ private slots:
             }
         } drop{server, database};
 
-        ScriptedMessagesGuard msgs;
-        QVERIFY(test::startWatchingTheWindow());
-        QCOMPARE(int(msgs->shown.size()), 1);
-        QCOMPARE(msgs->shown.front().title, QStringLiteral("All Set..."));
-        // The office's own users, not a new first user.
-        QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM USER_MASTER")).toInt(), 2);
-        QVERIFY(settings().value(QStringLiteral("PasswordCipherKey")).isEmpty());
-
-        // Asked for the old installation's key, named; none given: not logged in, not counted.
-        const QString origin = m_old.origin;
-        QVERIFY(origin.contains(m_work.filePath(QStringLiteral("old-pc"))));
-        msgs->shown.clear();
-        QVERIFY(!test::logsIn(QStringLiteral("ADMIN"), QStringLiteral("s3cret")));
-        QVERIFY2(msgs->shown.front().text.contains(origin), qPrintable(msgs->shown.front().text));
-        QCOMPARE(msgs->last()->text, security::keyMismatchMessage(origin));
-        QCOMPARE(app::LoginCheck::instance().refusedPasswords(), 0);
-
-        // Given: the old passwords log in at once, and the key is in telvo.conf.
-        msgs->textAnswers << m_old.key;
-        QVERIFY(test::logsIn(QStringLiteral("ADMIN"), QStringLiteral("s3cret")));
-        QVERIFY(test::logsIn(QStringLiteral("CLERK"), QStringLiteral("fees24")));
-        QVERIFY(!test::logsIn(QStringLiteral("CLERK"), QStringLiteral("fees25")));
-        QCOMPARE(msgs->last()->text, QStringLiteral("Wrong Password. Chances left = 3"));
+        installsFromTempBkf(m_old.backup, 2);
+        if (QTest::currentTestFailed())
+            return;
+        if (login)
+            QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT table_schema FROM information_schema.tables "
+                                                     "WHERE table_name = 'user_master'"))
+                         .toString(),
+                     login->name);
+        logsInOnceTheOldKeyIsGiven();
+        if (QTest::currentTestFailed())
+            return;
 
         // The next start reads the key from telvo.conf and asks nothing.
         db::Db::main().close();
         resetSession();
         settings().load();
         QCOMPARE(settings().value(QStringLiteral("PasswordCipherKey")), m_old.key);
-        msgs->shown.clear();
+        ScriptedMessagesGuard msgs;
         QVERIFY(!test::startWatchingTheWindow());
         QVERIFY(test::logsIn(QStringLiteral("CLERK"), QStringLiteral("fees24")));
-        QVERIFY2(msgs->shown.empty(), qPrintable(msgs->shown.front().text));
+        QVERIFY2(msgs->shown.empty(), msgs->shown.empty() ? "" : qPrintable(msgs->shown.front().text));
+        if (!server)
+            return;
+
+        // Back from the server to a new SQLite workstation, the same way,
+        // with a user added on the server.
+        QCOMPARE(addUser(QStringLiteral("LIBRARIAN"), QStringLiteral("books7")),
+                 security::SaveUserResult::Saved);
+        const QString back = dir.filePath(QStringLiteral("back.bkf"));
+        backUpByTheCommand(dataDir(), back);
+        if (QTest::currentTestFailed())
+            return;
+        QTemporaryDir again;
+        test::beginWorkstation(again.path());
+        test::configureSqlite(QStringLiteral("office.db"));
+        installsFromTempBkf(back, 3);
+        if (QTest::currentTestFailed())
+            return;
+        logsInOnceTheOldKeyIsGiven();
+        QVERIFY(test::logsIn(QStringLiteral("LIBRARIAN"), QStringLiteral("books7")));
     }
 
     // The backup file alone gives no password away: neither the key nor a

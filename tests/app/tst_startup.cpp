@@ -1,3 +1,4 @@
+#include "app/CommandLine.h"
 #include "app/Connection.h"
 #include "app/Startup.h"
 #include "app/frmAuthority.h"
@@ -81,18 +82,56 @@ private slots:
     }
     void cleanup() { setEndProgramHandler({}); }
 
-    void dataDirArgument_data() {
+    // The command line as Qt's parser reads it: the data folder and the
+    // backup's file taken in both spellings, the help and the version before
+    // anything else, and an unknown option, a missing or empty value or a
+    // stray argument refused in words naming it.
+    void commandLine_data() {
+        using Action = app::CommandLine::Action;
         QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("action");
         QTest::addColumn<QString>("dir");
-        QTest::newRow("none") << QStringList{"telvo"} << "";
-        QTest::newRow("separate") << QStringList{"telvo", "--data-dir", "/srv/school"} << "/srv/school";
-        QTest::newRow("joined") << QStringList{"telvo", "--data-dir=/srv/a b"} << "/srv/a b";
-        QTest::newRow("missing value") << QStringList{"telvo", "--data-dir"} << "";
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("refusal");
+        const auto row = [](const char* name, QStringList args, Action a, QString dir = {}, QString file = {},
+                            QString refusal = {}) {
+            args.prepend(QStringLiteral("telvo"));
+            QTest::newRow(name) << args << int(a) << dir << file << refusal;
+        };
+        row("none", {}, Action::OpenProgram);
+        row("separate", {"--data-dir", "/srv/school"}, Action::OpenProgram, "/srv/school");
+        row("joined", {"--data-dir=/srv/a b"}, Action::OpenProgram, "/srv/a b");
+        row("backup", {"--data-dir", "/srv/school", "--backup", "a.bkf"}, Action::Backup, "/srv/school",
+            "a.bkf");
+        row("backup joined, no folder", {"--backup=/x/a b.bkf"}, Action::Backup, {}, "/x/a b.bkf");
+        row("help", {"--help"}, Action::Help);
+        row("help, short", {"-h"}, Action::Help);
+        row("help before a backup", {"--backup", "a.bkf", "--help"}, Action::Help);
+        row("version", {"--version"}, Action::Version);
+        row("version, short", {"-v"}, Action::Version);
+        row("unknown option", {"--bogus"}, Action::Refused, {}, {}, "Unknown option 'bogus'.");
+        row("unknown beside help", {"--help", "--bogus"}, Action::Refused, {}, {}, "Unknown option 'bogus'.");
+        row("missing value", {"--data-dir"}, Action::Refused, {}, {}, "Missing value after '--data-dir'.");
+        row("backup without a file", {"--backup"}, Action::Refused, {}, {},
+            "Missing value after '--backup'.");
+        row("backup of an empty name", {"--backup="}, Action::Refused, {}, {},
+            "Empty value of '--backup': it needs a file.");
+        row("stray argument", {"school.bkf"}, Action::Refused, {}, {}, "Unexpected argument 'school.bkf'.");
     }
-    void dataDirArgument() {
+    void commandLine() {
         QFETCH(QStringList, args);
+        QFETCH(int, action);
         QFETCH(QString, dir);
-        QCOMPARE(app::dataDirArgument(args), dir);
+        QFETCH(QString, file);
+        QFETCH(QString, refusal);
+        app::CommandLine line;
+        QCOMPARE(int(line.read(args)), action);
+        QCOMPARE(line.dataDir(), dir);
+        QCOMPARE(line.backupFile(), file);
+        QCOMPARE(line.refusal(), refusal);
+        if (line.action() == app::CommandLine::Action::Help)
+            for (const char* option : {"--data-dir <DIR>", "--backup <FILE>", "--help", "--version"})
+                QVERIFY2(line.helpText().contains(QLatin1String(option)), option);
     }
 
     void connFileCreatedWithComputerName() {

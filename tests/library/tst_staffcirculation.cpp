@@ -12,6 +12,7 @@
 #include "library/frmStudentBookReturn.h"
 #include "platform/core/MessageService.h"
 #include "platform/db/DbError.h"
+#include "platform/db/SqlQuery.h"
 #include "platform/report/ReportView.h"
 #include "platform/ui/DateEdit.h"
 
@@ -340,6 +341,116 @@ private slots:
         QCOMPARE(written("INSERT INTO EMPLOYEE_LIB_REG"), 0);
         w.save(grid);
         QCOMPARE(rows(QStringLiteral("EMPLOYEE_LIB_REG"), QStringLiteral("RECORD_INFO = 'ONLY CHANGED'")), 3);
+    }
+
+    // A membership stored with a text other than the one its prefix and
+    // number make (an earlier version's, another program's) loads and saves
+    // as stored: a save of other rows leaves it, a change of the text alone
+    // on another computer is found, and the row typed again is written with
+    // the text its cells make. A text that is the one they make, by its
+    // prefix trimmed, in another script or of a number with decimals, is as
+    // good as made: the row typed back to it is not written (unless its
+    // cells themselves write otherwise: a prefix trimmed, a number for none).
+    void membershipTextAsStored_data() {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QVariant>("number");
+        QTest::addColumn<QVariant>("text");
+        QTest::addColumn<bool>("written"); // when typed back to what it holds
+        const QVariant none;
+        QTest::newRow("made") << "L" << QVariant(7.0) << QVariant("L-7") << false;
+        QTest::newRow("made, prefix with spaces") << " L " << QVariant(7.0) << QVariant("L-7") << true;
+        QTest::newRow("made, other script")
+            << "\u092a\u0941" << QVariant(12.0) << QVariant("\u092a\u0941-12") << false;
+        QTest::newRow("made, decimals") << "L" << QVariant(7.5) << QVariant("L-7.5") << false;
+        QTest::newRow("inactive, empty") << "" << QVariant(0.0) << QVariant("") << false;
+        QTest::newRow("inactive, NULL") << "" << none << none << true;
+        QTest::newRow("other sign") << "L" << QVariant(7.0) << QVariant("L/7") << true;
+        QTest::newRow("other number") << "L" << QVariant(7.0) << QVariant("L-70") << true;
+        QTest::newRow("one more digit") << "L" << QVariant(7.0) << QVariant("L-77") << true;
+        QTest::newRow("no prefix in it") << "L" << QVariant(7.0) << QVariant("7") << true;
+        QTest::newRow("NULL for a number") << "L" << QVariant(7.0) << none << true;
+        QTest::newRow("other script, other")
+            << "\u092a\u0941" << QVariant(12.0) << QVariant("\u092a\u0941/12") << true;
+        QTest::newRow("decimals, other") << "L" << QVariant(7.5) << QVariant("L-7.50") << true;
+        QTest::newRow("inactive with a text") << "" << QVariant(0.0) << QVariant("L-3") << true;
+    }
+    void membershipTextAsStored() {
+        QFETCH(QString, prefix);
+        QFETCH(QVariant, number);
+        QFETCH(QVariant, text);
+        QFETCH(bool, written);
+        test::TestDb t;
+        seed();
+        StaffMembershipWriter w;
+        QList<StaffMemberRow> grid = w.load();
+        for (StaffMemberRow& r : grid) {
+            r.number = QString::number(r.sno);
+            r.edited = true;
+        }
+        w.save(grid);
+        const auto storedText = [] {
+            return value(QStringLiteral("SELECT LIB_REG_NO_TXT FROM EMPLOYEE_LIB_REG WHERE SNO = 1"));
+        };
+        const auto setText = [](const QVariant& v) {
+            db::SqlQuery::run(QStringLiteral("UPDATE EMPLOYEE_LIB_REG SET LIB_REG_NO_TXT = :t WHERE SNO = 1"),
+                              {{QStringLiteral(":t"), v}});
+        };
+        db::SqlQuery::run(QStringLiteral("UPDATE EMPLOYEE_LIB_REG SET LIB_PFX = :p, LIB_REG_NO = :n, "
+                                         "REG_STATUS = :s WHERE SNO = 1"),
+                          {{QStringLiteral(":p"), prefix},
+                           {QStringLiteral(":n"), number},
+                           {QStringLiteral(":s"),
+                            number.toDouble() > 0 ? QStringLiteral("Active") : QStringLiteral("Inactive")}});
+        setText(text);
+        const auto asStored = [&] {
+            const QVariant now = storedText();
+            QCOMPARE(now.isNull(), text.isNull());
+            QCOMPARE(now.toString(), text.toString());
+        };
+
+        // A save of the other employee leaves the row as stored.
+        grid = w.load();
+        StaffMemberRow& raj = rowOf(grid, 1);
+        QCOMPARE(raj.prefix, prefix);
+        QCOMPARE(raj.number, number.isNull() ? QString() : QString::number(number.toDouble()));
+        rowOf(grid, 2).number = QStringLiteral("20");
+        rowOf(grid, 2).edited = true;
+        w.save(grid);
+        asStored();
+        // Typed back to what it holds: written only when its text is not the one its cells make.
+        const auto info = session().audit.recordInfo;
+        session().audit.recordInfo = QStringLiteral("TYPED BACK");
+        raj.edited = true;
+        w.save(grid);
+        session().audit.recordInfo = info;
+        QCOMPARE(rows(QStringLiteral("EMPLOYEE_LIB_REG"), QStringLiteral("RECORD_INFO = 'TYPED BACK'")),
+                 written ? 1 : 0);
+        if (written) {
+            const QVariant now = storedText();
+            QVERIFY(!now.isNull());
+            QCOMPARE(now.toString(), StaffMembershipWriter::numberText(prefix, number.toDouble()));
+        } else {
+            asStored();
+        }
+
+        // Only the text changed on another computer since the load: the row typed here is refused.
+        setText(text);
+        grid = w.load();
+        setText(QStringLiteral("CHANGED"));
+        rowOf(grid, 1).number = QStringLiteral("8");
+        rowOf(grid, 1).edited = true;
+        QVERIFY_THROWS_EXCEPTION(StaffMembershipRefused, w.save(grid));
+        QCOMPARE(storedText().toString(), QStringLiteral("CHANGED"));
+        // Loaded afresh, it is saved with the text its cells make, and saved again unchanged.
+        grid = w.load();
+        rowOf(grid, 1).prefix = QStringLiteral("L");
+        rowOf(grid, 1).number = QStringLiteral("8");
+        rowOf(grid, 1).edited = true;
+        w.save(grid);
+        QCOMPARE(storedText().toString(), QStringLiteral("L-8"));
+        rowOf(grid, 1).edited = true;
+        w.save(grid);
+        QCOMPARE(storedText().toString(), QStringLiteral("L-8"));
     }
 
     // The grid screen: typing in a cell marks its row; Save Changes says so.

@@ -1,19 +1,20 @@
 // The picture decoder process as offices run it: on a busy machine, started
 // from a program that ignores SIGPROF, ended from outside while idle or at
-// work, stopped, trickling its reply, missing, not executable or broken. Its
-// own bounds (processor time, address space) hold; the program's wait never
-// cuts a decoder that works and finds one that stopped within a few seconds;
-// a failing picture is that picture's failure alone, and what failures cost a
-// print is bounded; only the decoder's own failure stops a print asking, said
-// as the installation's fault.
+// work, stopped, trickling or dribbling its reply, sipping the processor
+// without answering, missing, not executable or broken. Its own bounds
+// (processor time, address space) hold; the program's wait never cuts a
+// decoder that works, finds one that stopped within a few seconds, and ends
+// any request at its wall time; a failing picture is that picture's failure
+// alone, and what failures cost a print is bounded; only the decoder's own
+// failure stops a print asking, said as the installation's fault.
 #include "../fuzz/CraftedPictures.h"
 #include "fixtures/ProcessWait.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Settings.h"
 #include "platform/picture/PictureBatch.h"
 #include "platform/picture/PictureFiles.h"
 #include "platform/picture/PictureProcess.h"
 #include "platform/picture/PictureProtocol.h"
-#include "platform/core/Settings.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -24,6 +25,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <ctime>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -171,8 +173,25 @@ QString catcherr() {
 //   program's own), which it answers;
 // - "trickles": answers every picture a byte at a time, a tenth of a second
 //   apart, busy all the while (as a decoder on a loaded machine looks: its
-//   processor time grows, it is always at work), so only its bytes tell.
+//   processor time grows, it is always at work), so only its bytes tell;
+// - "dribbles": answers every picture with a megabyte of pixels, a pipe's
+//   buffer (64 KiB) every 1.4 seconds, idle between: never a stall;
+// - "sips": never answers, and spends 20 ms of processor time every 1.2
+//   seconds: never a stall either, and far from any bound of processor time.
 constexpr char kPlayVariable[] = "TELVO_TEST_DECODER_PLAYS";
+
+// Spends `ms` of this thread's processor time.
+void spendProcessor(qint64 ms) {
+    const auto cpuNs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+    };
+    const qint64 until = cpuNs() + ms * 1'000'000;
+    volatile quint64 spin = 0;
+    while (cpuNs() < until)
+        spin = spin + 1;
+}
 
 int playDecoder(const QByteArray& play) {
     namespace wire = telvo::pictures::wire;
@@ -189,13 +208,28 @@ int playDecoder(const QByteArray& play) {
         if (play == "stalls" || (play == "stallsOnPictures" && bytes.size() >= 512))
             for (;;)
                 ::pause();
+        if (play == "sips")
+            for (;;) {
+                spendProcessor(20);
+                ::usleep(1'180'000);
+            }
+        const int side = play == "dribbles" ? 512 : 8;
         wire::Reply reply;
         reply.ok = 1;
-        reply.width = reply.height = 8;
+        reply.width = reply.height = side;
         reply.format = QImage::Format_RGB32;
-        reply.bytesPerLine = 8 * 4;
+        reply.bytesPerLine = side * 4;
         QByteArray answer(reinterpret_cast<const char*>(&reply), sizeof reply);
-        answer.append(QByteArray(8 * 8 * 4, '\x80'));
+        answer.append(QByteArray(side * side * 4, '\x80'));
+        if (play == "dribbles") {
+            constexpr qsizetype kBuffer = 64 * 1024;
+            for (qsizetype at = 0; at < answer.size(); at += kBuffer) {
+                if (!wire::sendAll(1, answer.constData() + at, size_t(qMin(kBuffer, answer.size() - at)), -1))
+                    return 0;
+                ::usleep(1'400'000);
+            }
+            continue;
+        }
         if (play != "trickles") {
             if (!wire::sendAll(1, answer.constData(), size_t(answer.size()), -1))
                 return 0;
@@ -230,11 +264,14 @@ class TestPictureProcess : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(!pictures::decoderProgram().isEmpty());
+        // A minute, as the README says.
+        QCOMPARE(pictures::requestWallLimitMs(), qint64(60'000));
         setDataDir(m_dir.filePath(QStringLiteral("data")));
         m_photo = encoded(photograph(600, 800), "JPG");
     }
     void cleanup() {
         qunsetenv(kPlayVariable);
+        pictures::limitRequestWallTime(0);
         pictures::useDecoderProgram({});
         pictures::endDecoderProcess();
     }
@@ -441,20 +478,33 @@ private slots:
     // again after a restart and on the program's own picture: the print's
     // first picture is the installation's fault, the rest are not asked, and
     // the fault is logged once and left for the print to say (no message box
-    // inside a print). A reply sent a byte at a time would take minutes.
+    // inside a print). A reply sent a byte at a time would take minutes. One
+    // that makes a little progress now and then (dribbles its reply, or sips
+    // the processor without answering) is never a stall: it is ended at the
+    // request's wall time, here held to a few seconds (`limitMs`), and is
+    // the installation's fault the same way; a megabyte dribbled would take
+    // 22 seconds, and the sipping decoder eight minutes.
     void decoderFailureStopsTheBatch_data() {
         QTest::addColumn<QString>("play");
         QTest::addColumn<QString>("words");
-        QTest::newRow("never greets") << QStringLiteral("neverGreets") << QStringLiteral("does not answer");
+        QTest::addColumn<qint64>("limitMs");
+        QTest::newRow("never greets")
+            << QStringLiteral("neverGreets") << QStringLiteral("does not answer") << qint64(0);
         QTest::newRow("stops after greeting")
-            << QStringLiteral("stalls") << QStringLiteral("stops answering");
+            << QStringLiteral("stalls") << QStringLiteral("stops answering") << qint64(0);
         QTest::newRow("trickles its reply")
-            << QStringLiteral("trickles") << QStringLiteral("stops answering");
+            << QStringLiteral("trickles") << QStringLiteral("stops answering") << qint64(0);
+        const QString overdue = QStringLiteral("stops answering: %1 was still at one picture after 4 seconds")
+                                    .arg(QCoreApplication::applicationFilePath());
+        QTest::newRow("dribbles its reply") << QStringLiteral("dribbles") << overdue << qint64(4000);
+        QTest::newRow("sips the processor") << QStringLiteral("sips") << overdue << qint64(4000);
     }
     void decoderFailureStopsTheBatch() {
         QFETCH(QString, play);
         QFETCH(QString, words);
+        QFETCH(qint64, limitMs);
         useDecoderThatPlays(play);
+        pictures::limitRequestWallTime(limitMs);
         QFile::remove(dataFile(QStringLiteral("catcherr.txt")));
         ScriptedMessagesGuard said;
         constexpr int kPictures = 10;
@@ -480,6 +530,12 @@ private slots:
         QCOMPARE(int(said->shown.size()), 0);
         QCOMPARE(catcherr().count(batch.decoderFault()), 1);
         QVERIFY2(elapsed < 30'000, qPrintable(QString::number(elapsed)));
+        // Ended at the wall time, neither before (it was not found a stall) nor
+        // long after.
+        if (limitMs > 0)
+            QVERIFY2(elapsed >= limitMs && elapsed < limitMs + 2000, qPrintable(QString::number(elapsed)));
+        // The decoder was ended, not left at its work.
+        QCOMPARE(pictures::decoderProcessId(), pid_t(-1));
         // Installed again, the next print's pictures show.
         cleanup();
         PictureBatch next;

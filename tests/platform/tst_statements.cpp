@@ -387,6 +387,42 @@ private slots:
                      1);
     }
 
+    // Texts read row by row as stored whether they change from row to row or
+    // repeat: a column whose text changed on many rows running, then repeats
+    // it, then changes again, NULLs and empty texts among them; a repeated
+    // text is shared with the row before again after a run of changing ones.
+    void changingTextsReadAsStored() {
+        test::TestDb t;
+        t.db().exec(QStringLiteral("CREATE TABLE S10 (ID INTEGER PRIMARY KEY, NAME VARCHAR(40))"));
+        QStringList names;
+        for (int i = 0; i < 300; ++i) {
+            QString name = QStringLiteral("NAME %1").arg(i);
+            if (i >= 100 && i < 200)
+                name = QStringLiteral("SAME");
+            if (i % 37 == 5)
+                name = QString();
+            if (i % 41 == 7)
+                name = QStringLiteral("");
+            names << name;
+        }
+        {
+            Transaction tx(t.db());
+            for (int i = 0; i < names.size(); ++i)
+                SqlQuery::run(QStringLiteral("INSERT INTO S10 (ID, NAME) VALUES (:i, :n)"),
+                              {{QStringLiteral(":i"), i}, {QStringLiteral(":n"), names[i]}});
+            tx.commit();
+        }
+        QStringList seen;
+        forEachRow(t.db(), QStringLiteral("SELECT NAME FROM S10 ORDER BY ID"), {},
+                   [&](const RowCursor& c) { seen << c.text(0); });
+        QCOMPARE(seen.size(), names.size());
+        for (int i = 0; i < names.size(); ++i) {
+            QVERIFY2(seen[i] == names[i], qPrintable(QString::number(i)));
+            QVERIFY2(seen[i].isNull() == names[i].isNull(), qPrintable(QString::number(i)));
+        }
+        QVERIFY(seen[198].isSharedWith(seen[199]));
+    }
+
     // Real numbers (a quotient, a float, on PostgreSQL a numeric) read alike by
     // every road, with the special values and a numeric past a double's range.
     void realsReadAlike() {
@@ -407,9 +443,12 @@ private slots:
         const ResultRows all = readAllRows(t.db(), sql);
         const CellRows cells = readAllCells(t.db(), sql);
         QList<QVariant> seen;
+        QList<double> reals;
         forEachRow(t.db(), sql, {}, [&](const RowCursor& c) {
-            for (int i = 0; i < expected.size(); ++i)
+            for (int i = 0; i < expected.size(); ++i) {
                 seen << c.value(i);
+                reals << c.real(i);
+            }
         });
         SqlQuery q(t.db(), sql);
         q.exec();
@@ -420,6 +459,7 @@ private slots:
             QVERIFY2(same(cells.cells.value(size_t(i)).toDouble(), expected[i]),
                      qPrintable(QString::number(i)));
             QVERIFY2(same(seen[i].toDouble(), expected[i]), qPrintable(QString::number(i)));
+            QVERIFY2(same(reals[i], expected[i]), qPrintable(QString::number(i)));
             QVERIFY2(same(q.value(i).toDouble(), expected[i]), qPrintable(QString::number(i)));
         }
     }
@@ -497,10 +537,12 @@ private slots:
                            {QStringLiteral(":n"), names.value(i % names.size())}});
         const QString sql = QStringLiteral("SELECT ON_DAY, NAME FROM S9 ORDER BY ID");
         const CellRows cells = readAllCells(t.db(), sql);
-        QList<QDate> seenDays;
-        QStringList seenNames;
+        QList<QDate> seenDays, readDays;
+        QStringList seenNames, bytesNames;
         forEachRow(t.db(), sql, {}, [&](const RowCursor& c) {
             seenDays << toDate(c.value(0));
+            readDays << c.date(0);
+            bytesNames << QString::fromUtf8(c.utf8(1));
             seenNames << c.text(1);
         });
         QCOMPARE(cells.cells.size(), size_t(2 * days.size()));
@@ -509,8 +551,10 @@ private slots:
             const QString row = QString::number(i);
             QCOMPARE(toDate(cells.cells.value(size_t(2 * i))), days[i]);
             QVERIFY2(seenDays[i] == days[i], qPrintable(row));
+            QVERIFY2(readDays[i] == days[i], qPrintable(row));
             const QString name = names.value(i % names.size());
             QVERIFY2(seenNames[i] == name, qPrintable(row));
+            QVERIFY2(bytesNames[i] == name, qPrintable(row));
             if (name.isNull())
                 QVERIFY2(seenNames[i].isNull(), qPrintable(row));
             QVERIFY2(cells.cells.value(size_t(2 * i + 1)).toString() == name, qPrintable(row));

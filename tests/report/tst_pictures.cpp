@@ -6,10 +6,10 @@
 #include "fixtures/PrintPictures.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/MessageService.h"
+#include "platform/db/SqlQuery.h"
 #include "platform/picture/PictureBatch.h"
 #include "platform/picture/PictureFiles.h"
 #include "platform/picture/PictureProcess.h"
-#include "platform/db/SqlQuery.h"
 #include "platform/report/PicturesNotShown.h"
 #include "platform/report/Report.h"
 
@@ -78,6 +78,33 @@ QList<PictureQuery> registerPictures(PictureLength photoLength = PictureLength::
                          photoLength == PictureLength::Stored ? QStringLiteral("PHOTO_LEN") : QString())};
 }
 
+// The threads this program runs now.
+int threadsNow() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("Threads:"))
+            return line.mid(8).trimmed().toInt();
+    return -1;
+}
+
+// This thread's decoder, started by a picture of its own, as the program's
+// has one after the first picture it shows: its process.
+pid_t warmDecoder() {
+    const QImage warm = decodePicture(test::photographJpeg(0, QSize(120, 160)));
+    return warm.isNull() ? -1 : pictures::decoderProcessId();
+}
+
+// What a print started beside this thread's decoder: decoder processes, and
+// threads (the most running at once beside those before it, looked at once
+// its pictures are read, once laid out and once drawn; the store's threads
+// live as long as the print).
+struct PrintStarted {
+    int decoders = 0;
+    int threads = 0;
+};
+
 // The decoded pictures behind the images of one source column.
 QSet<qint64> decodedOf(const Document& doc, const QString& source) {
     QSet<qint64> out;
@@ -92,6 +119,43 @@ QSet<qint64> decodedOf(const Document& doc, const QString& source) {
 
 class TestPictures : public QObject {
     Q_OBJECT
+
+    // The firm's logo, and `students` students' photographs.
+    static void storeLogoAndPhotos(int students) {
+        const QByteArray logo = test::photographJpeg(100, QSize(200, 200));
+        storePicture(QStringLiteral("RPT_FIRM"), QStringLiteral("FIRM_ID"), 1, QStringLiteral("LOGO"), logo,
+                     int(logo.size()));
+        for (int s = 1; s <= students; ++s) {
+            const QByteArray photo = test::photographJpeg(s, QSize(360, 480));
+            storePicture(QStringLiteral("RPT_PHOTO"), QStringLiteral("STUDENT_ID"), s,
+                         QStringLiteral("PHOTO"), photo, int(photo.size()));
+        }
+    }
+
+    // Prints `xml` of `rows` with the photo sheet's pictures to PDF, `images`
+    // pictures in it, and says what the print started beside the program's
+    // own thread and decoder.
+    static PrintStarted printWatched(test::TestDb& t, const char* xml, const QList<QVariantMap>& rows,
+                                     int images) {
+        PrintStarted started;
+        const int before = threadsNow();
+        pictures::resetDecoderUse();
+        {
+            Report r(ReportLayout::fromXml(QString::fromUtf8(xml)));
+            r.setRows(rows);
+            r.setPictures(t.db(), test::photoSheetPictures());
+            started.threads = std::max(started.threads, threadsNow() - before);
+            r.document();
+            started.threads = std::max(started.threads, threadsNow() - before);
+            const QByteArray pdf = r.toPdf();
+            started.threads = std::max(started.threads, threadsNow() - before);
+            [&] { QCOMPARE(int(pdf.count("/Subtype /Image")), images); }();
+        }
+        // The threads' decoders count once their threads have ended, with the print.
+        started.decoders = pictures::decoderUse().started;
+        return started;
+    }
+
 private slots:
     // The logo is read once for the print and each photograph once for its
     // student, however many lines and pages show them; every page shows the
@@ -311,6 +375,37 @@ private slots:
                      qPrintable(e.message()));
         }
         t.db().open(t.settings());
+    }
+
+    // A print of many photographs decodes them on its threads ahead too, each
+    // with a decoder of its own, beside the one of the print's thread.
+    void printDecodesOnItsThreads() {
+        test::TestDb t(false);
+        createPictureTables(t.db());
+        storeLogoAndPhotos(12);
+        const pid_t own = warmDecoder();
+        QVERIFY(own > 0);
+        const PrintStarted started = printWatched(t, test::kPhotoSheet, test::photoSheetRows(12), 13);
+        std::printf("  decoders started: %d, threads beside the program's: %d\n", started.decoders,
+                    started.threads);
+        QVERIFY(started.decoders >= 1);
+        QVERIFY(started.threads >= 1);
+        QCOMPARE(pictures::decoderProcessId(), own);
+    }
+
+    // A print of one picture (a receipt's logo: the register of one student
+    // who has no photograph) decodes it on the print's own decoder, already
+    // running: it starts no decoder and no thread.
+    void logoAloneStartsNothing() {
+        test::TestDb t(false);
+        createPictureTables(t.db());
+        storeLogoAndPhotos(0);
+        const pid_t own = warmDecoder();
+        QVERIFY(own > 0);
+        const PrintStarted started = printWatched(t, kRegister, registerRows(1, 3), 1);
+        QCOMPARE(started.decoders, 0);
+        QCOMPARE(started.threads, 0);
+        QCOMPARE(pictures::decoderProcessId(), own);
     }
 
     // A layout printing a picture read by key needs the key in the rows.

@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 #include <QSqlRecord>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 
@@ -160,5 +161,14 @@ inline bool backUp(const TestDb& t, const QString& file) {
         qWarning("%s", qPrintable(b.lastError()));
     return b.lastError().isEmpty();
 }
+
+// The test's own database, backed up into a file of a folder of its own;
+// `ready` once the backup is written.
+struct BackedUpTestDb {
+    TestDb t;
+    QTemporaryDir dir;
+    QString file = dir.filePath(QStringLiteral("school.bkf"));
+    bool ready = backUp(t, file);
+};
 
 } // namespace telvo::test

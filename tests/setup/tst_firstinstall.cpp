@@ -4,6 +4,7 @@
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
 #include "platform/core/Settings.h"
+#include "platform/db/Catalogue.h"
 #include "platform/db/SchemaRunner.h"
 #include "platform/db/SqlQuery.h"
 #include "setup/BackupFile.h"
@@ -197,6 +198,38 @@ private slots:
         QCOMPARE(SqlQuery::scalar(*d, QStringLiteral("SELECT COUNT(*) FROM TELVO_SCHEMA")).toInt(),
                  int(SchemaRunner::files().size()));
         QVERIFY(SqlQuery::scalar(*d, QStringLiteral("SELECT COUNT(*) FROM TELVO_KEYS")).toInt() > 0);
+    }
+
+    // The temp.bkf of an office whose administrator added a column to a
+    // program's table, backed up after it: the window installs it, the
+    // rows without that column (a new installation has none of it).
+    void backupWithAnAdministratorsColumnInstalls() {
+        NewInstallation inst;
+        {
+            Db office;
+            ConnectionSettings s;
+            s.backend = Backend::SQLite;
+            s.sqliteFile = QStringLiteral(":memory:");
+            office.open(s);
+            SchemaRunner(office).migrate();
+            SqlQuery::run(office,
+                          QStringLiteral("ALTER TABLE AREA_MASTER ADD COLUMN CHECKED boolean NOT NULL "
+                                         "DEFAULT false"));
+            SqlQuery::run(office,
+                          QStringLiteral("INSERT INTO AREA_MASTER (AREA_ID, AREA_NAME, CHECKED) VALUES "
+                                         "(7, 'RIVERSIDE', 1)"));
+            const setup::BackupWritten written =
+                setup::dumpDatabase(office, dataFile(QStringLiteral("temp.bkf")));
+            QCOMPARE(written.administrators, QStringList{QStringLiteral("AREA_MASTER.CHECKED")});
+        }
+        QVERIFY(runWindow());
+        QCOMPARE(inst.msgs->last()->title, QStringLiteral("All Set..."));
+        auto d = inst.open();
+        QCOMPARE(SqlQuery::scalar(*d, QStringLiteral("SELECT AREA_NAME FROM AREA_MASTER WHERE AREA_ID = 7"))
+                     .toString(),
+                 QStringLiteral("RIVERSIDE"));
+        QVERIFY(!Catalogue::columnNames(*d, QStringLiteral("AREA_MASTER"))
+                     .contains(QStringLiteral("checked"), Qt::CaseInsensitive));
     }
 
     // A crafted temp.bkf (a text in a whole-number column, its checksum made

@@ -7,8 +7,10 @@
 #include "fixtures/PgRole.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/MessageService.h"
+#include "platform/db/Catalogue.h"
 #include "platform/db/SqlQuery.h"
 #include "setup/BackupFile.h"
+#include "setup/clsBackup.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -68,23 +70,26 @@ QList<Attached> attachments() {
           QStringLiteral("CREATE TRIGGER admin_off AFTER INSERT ON public.center_master FOR EACH ROW EXECUTE "
                          "FUNCTION other_app.noted()"),
           QStringLiteral("ALTER TABLE public.center_master DISABLE TRIGGER admin_off")},
-         QStringLiteral("SELECT string_agg(tgname || ' ' || tgenabled || ' ' || pg_get_triggerdef(oid), ';' "
+         QStringLiteral("SELECT string_agg(tgname || ' ' || CAST(tgenabled AS TEXT) || ' ' || "
+                        "pg_get_triggerdef(oid), ';' "
                         "ORDER BY tgname) FROM pg_trigger WHERE tgrelid = %1 AND NOT tgisinternal")
              .arg(table)},
         {"rule",
          {QStringLiteral("CREATE RULE admin_rule AS ON INSERT TO public.center_master DO ALSO INSERT INTO "
                          "other_app.log VALUES ('rule')")},
-         QStringLiteral("SELECT string_agg(rulename || ' ' || ev_enabled || ' ' || pg_get_ruledef(oid), ';') "
+         QStringLiteral("SELECT string_agg(rulename || ' ' || CAST(ev_enabled AS TEXT) || ' ' || "
+                        "pg_get_ruledef(oid), ';') "
                         "FROM pg_rewrite WHERE ev_class = %1")
              .arg(table)},
         {"row-level security and its policies",
          {QStringLiteral("CREATE POLICY admin_policy ON public.center_master USING (center_id < 1000)"),
           QStringLiteral("ALTER TABLE public.center_master ENABLE ROW LEVEL SECURITY"),
           QStringLiteral("ALTER TABLE public.center_master FORCE ROW LEVEL SECURITY")},
-         QStringLiteral(
-             "SELECT c.relrowsecurity || ' ' || c.relforcerowsecurity || ' ' || (SELECT "
-             "string_agg(polname || ' ' || polcmd || ' ' || pg_get_expr(polqual, polrelid), ';') FROM "
-             "pg_policy WHERE polrelid = c.oid) FROM pg_class c WHERE c.oid = %1")
+         QStringLiteral("SELECT CAST(c.relrowsecurity AS TEXT) || ' ' || CAST(c.relforcerowsecurity AS TEXT) "
+                        "|| ' ' || (SELECT "
+                        "string_agg(polname || ' ' || CAST(polcmd AS TEXT) || ' ' || pg_get_expr(polqual, "
+                        "polrelid), ';') FROM "
+                        "pg_policy WHERE polrelid = c.oid) FROM pg_class c WHERE c.oid = %1")
              .arg(table)},
         {"comments of the table and of a column",
          {QStringLiteral("COMMENT ON TABLE public.center_master IS 'The centres, kept by the office'"),
@@ -130,10 +135,10 @@ QList<Attached> attachments() {
          {QStringLiteral("ALTER TABLE public.center_master SET (fillfactor = 70)"),
           QStringLiteral("ALTER TABLE public.center_master REPLICA IDENTITY FULL"),
           QStringLiteral("ALTER TABLE public.center_master ALTER COLUMN center_name SET STATISTICS 500")},
-         QStringLiteral(
-             "SELECT CAST(c.reloptions AS TEXT) || ' ' || c.relreplident || ' ' || (SELECT attstattarget "
-             "FROM pg_attribute WHERE attrelid = c.oid AND attname = 'center_name') FROM pg_class "
-             "c WHERE c.oid = %1")
+         QStringLiteral("SELECT CAST(c.reloptions AS TEXT) || ' ' || CAST(c.relreplident AS TEXT) || ' ' || "
+                        "(SELECT CAST(attstattarget AS TEXT) "
+                        "FROM pg_attribute WHERE attrelid = c.oid AND attname = 'center_name') FROM pg_class "
+                        "c WHERE c.oid = %1")
              .arg(table)},
         // After the changes of the table: a column of its row type stops them.
         {"function and column of its row type",
@@ -212,6 +217,48 @@ struct Restored {
     }
 };
 
+// The work schemas of restores left in the database `name`: none may be.
+QStringList workSchemasLeft(const QString& name) {
+    db::ConnectionSettings s = test::TestDb::postgresAdmin();
+    s.databaseName = name;
+    db::Db a;
+    a.open(s);
+    SqlQuery q(a, QStringLiteral("SELECT nspname FROM pg_namespace WHERE nspname LIKE 'telvo\\_restore\\_%' "
+                                 "ORDER BY 1"));
+    q.exec();
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+// The centres' values of the column `column` ("id=value"), or "no column"
+// when the table has none.
+QStringList valuesOf(db::Db& d, const QString& column) {
+    const QString table = QStringLiteral("CENTER_MASTER");
+    if (!(db::Catalogue::columnNames(d, table) + db::Catalogue::generatedColumns(d, table))
+             .contains(column, Qt::CaseInsensitive))
+        return {QStringLiteral("no column")};
+    SqlQuery q(d, QStringLiteral("SELECT CENTER_ID, %1 FROM CENTER_MASTER ORDER BY CENTER_ID").arg(column));
+    q.exec();
+    QStringList out;
+    while (q.next())
+        out << QStringLiteral("%1=%2").arg(
+            q.value(0).toString(), q.value(1).isNull() ? QStringLiteral("null") : q.value(1).toString());
+    return out;
+}
+
+// Runs the statements on the test's own database: as the server's
+// administrator on PostgreSQL.
+void onTheInstallation(const test::TestDb& t, const QStringList& statements) {
+    if (postgres()) {
+        asAdministrator(t.settings().databaseName, statements);
+        return;
+    }
+    for (const QString& st : statements)
+        SqlQuery::run(st);
+}
+
 } // namespace
 
 class TestRestoreAttachments : public QObject {
@@ -231,10 +278,14 @@ private slots:
         }
         asAdministrator(r.target.name, {QStringLiteral("DELETE FROM other_app.log")});
         const QStringList before = facts(r.target.name);
+        // Each fact is read (a question the server cannot answer would
+        // compare equal to itself).
+        QCOMPARE(before.filter(QStringLiteral(": not readable")).join(QLatin1Char('\n')), QString());
 
         QString error;
         QVERIFY2(test::restore(r.t.settings(), r.target, r.file, &error), qPrintable(error));
         QCOMPARE(facts(r.target.name), before);
+        QCOMPARE(workSchemasLeft(r.target.name), QStringList());
         QCOMPARE(centreName(*r.target.open()), QStringLiteral("NORTH"));
         db::ConnectionSettings s = test::TestDb::postgresAdmin();
         s.databaseName = r.target.name;
@@ -250,6 +301,206 @@ private slots:
                      .toString(),
                  QStringLiteral("admin_always INSERT,admin_on_rows INSERT,rule"));
         QVERIFY(msgs->shown.empty());
+    }
+
+    // A column the administrator added to a program's table, the backup
+    // taken after it: the backup says what becomes of it, a new installation
+    // takes the backup without the column, and a restore over the same
+    // installation puts the backup's values back into it (a generated one is
+    // computed again; an identity or serial column's sequence goes on past
+    // the restored numbers).
+    void administratorsColumnsMoveWithTheOffice_data() {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QStringList>("sqlite");   // adds it on SQLite (none: not on SQLite)
+        QTest::addColumn<QStringList>("postgres"); // adds it on PostgreSQL
+        QTest::addColumn<QStringList>("changed");  // changes it after the backup (PostgreSQL)
+        QTest::addColumn<bool>("generated");
+        QTest::addColumn<bool>("numbered");
+        QTest::newRow("with a default")
+            << QStringLiteral("checked")
+            << QStringList{QStringLiteral(
+                               "ALTER TABLE CENTER_MASTER ADD COLUMN CHECKED boolean NOT NULL DEFAULT false"),
+                           QStringLiteral("UPDATE CENTER_MASTER SET CHECKED = 1 WHERE CENTER_ID = 2")}
+            << QStringList{QStringLiteral(
+                               "ALTER TABLE CENTER_MASTER ADD COLUMN CHECKED boolean NOT NULL DEFAULT false"),
+                           QStringLiteral("UPDATE CENTER_MASTER SET CHECKED = true WHERE CENTER_ID = 2")}
+            << QStringList{QStringLiteral("UPDATE CENTER_MASTER SET CHECKED = NOT CHECKED")} << false
+            << false;
+        QTest::newRow("generated")
+            << QStringLiteral("code_twice")
+            << QStringList{QStringLiteral("ALTER TABLE CENTER_MASTER ADD COLUMN CODE_TWICE INTEGER AS "
+                                          "(CENTER_CODE_NUM * 2) VIRTUAL")}
+            << QStringList{QStringLiteral("ALTER TABLE CENTER_MASTER ADD COLUMN CODE_TWICE BIGINT GENERATED "
+                                          "ALWAYS AS (CENTER_CODE_NUM * 2) STORED")}
+            << QStringList{QStringLiteral("UPDATE CENTER_MASTER SET CENTER_CODE_NUM = CENTER_CODE_NUM + 1")}
+            << true << false;
+        QTest::newRow("identity, always")
+            << QStringLiteral("office_no") << QStringList{}
+            << QStringList{QStringLiteral(
+                   "ALTER TABLE CENTER_MASTER ADD COLUMN OFFICE_NO INTEGER GENERATED ALWAYS AS IDENTITY")}
+            // Numbers changed since, the sequence put behind the backup's.
+            << QStringList{QStringLiteral("UPDATE CENTER_MASTER SET OFFICE_NO = DEFAULT"),
+                           QStringLiteral("ALTER TABLE CENTER_MASTER ALTER COLUMN OFFICE_NO RESTART WITH 2")}
+            << false << true;
+        QTest::newRow("serial")
+            << QStringLiteral("office_serial") << QStringList{}
+            << QStringList{QStringLiteral("ALTER TABLE CENTER_MASTER ADD COLUMN OFFICE_SERIAL SERIAL")}
+            << QStringList{QStringLiteral("UPDATE CENTER_MASTER SET OFFICE_SERIAL = OFFICE_SERIAL + 10"),
+                           QStringLiteral("ALTER SEQUENCE center_master_office_serial_seq RESTART WITH 2")}
+            << false << true;
+    }
+    void administratorsColumnsMoveWithTheOffice() {
+        QFETCH(QString, column);
+        QFETCH(QStringList, sqlite);
+        QFETCH(QStringList, postgres);
+        QFETCH(QStringList, changed);
+        QFETCH(bool, generated);
+        QFETCH(bool, numbered);
+        if (!::postgres() && sqlite.isEmpty())
+            QSKIP("SQLite has no such column");
+        ScriptedMessagesGuard msgs;
+        test::TestDb t;
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("school.bkf"));
+        SqlQuery::run(QStringLiteral("INSERT INTO CENTER_MASTER (CENTER_ID, CENTER_NAME, CENTER_CODE, "
+                                     "CENTER_CODE_NUM) VALUES (2, 'NORTH', '02', 7654321)"));
+        onTheInstallation(t, ::postgres() ? postgres : sqlite);
+        const QStringList backedUp = valuesOf(db::Db::main(), column);
+        QCOMPARE(backedUp.size(), 2);
+
+        setup::clsBackup b;
+        b.setConnection(t.settings());
+        b.setDatabaseName(::postgres() ? t.settings().databaseName : t.settings().sqliteFile);
+        b.setFileName(file);
+        QVERIFY2(b.backup(), qPrintable(b.lastError()));
+        const QString named = QStringLiteral("CENTER_MASTER.") + column.toUpper();
+        QCOMPARE(b.notice(),
+                 generated
+                     ? QStringLiteral("The backup file %1 leaves out the generated columns %2: a table "
+                                      "that has them computes them again.")
+                           .arg(file, named)
+                     : QStringLiteral("The backup file %1 holds the columns %2, which the database's "
+                                      "administrator added to the program's tables: a restore puts them "
+                                      "back only into a table that has such a column, and leaves them "
+                                      "out of every other: a new installation has none of them, and "
+                                      "neither has a database restored on SQLite.")
+                           .arg(file, named));
+
+        // A new installation takes it, without the column.
+        {
+            Target fresh{t};
+            setup::clsBackup into;
+            into.setConnection(t.settings());
+            into.setDatabaseName(fresh.name);
+            into.setFileName(file);
+            QVERIFY2(into.restore(), qPrintable(into.lastError()));
+            QCOMPARE(into.notice(), generated
+                                        ? QString()
+                                        : QStringLiteral("The backup file %1 holds the columns %2, which "
+                                                         "the restored tables do not have; they were left "
+                                                         "out.")
+                                              .arg(file, named));
+            auto d = fresh.open();
+            QCOMPARE(centreName(*d), QStringLiteral("NORTH"));
+            QCOMPARE(valuesOf(*d, column), QStringList{QStringLiteral("no column")});
+        }
+
+        // Over the same installation: the backup's values come back into the
+        // column where the database keeps it (PostgreSQL); SQLite's restored
+        // file holds the program's tables alone.
+        SqlQuery::run(
+            QStringLiteral("UPDATE CENTER_MASTER SET CENTER_NAME = 'CHANGED SINCE' WHERE CENTER_ID = 2"));
+        if (::postgres()) {
+            onTheInstallation(t, changed);
+            QVERIFY(valuesOf(db::Db::main(), column) != backedUp);
+        }
+        setup::clsBackup r;
+        r.setConnection(t.settings());
+        r.setDatabaseName(b.databaseName());
+        r.setFileName(file);
+        QVERIFY2(r.restore(), qPrintable(r.lastError()));
+        QCOMPARE(r.notice().isEmpty(), ::postgres() || generated);
+        QCOMPARE(centreName(db::Db::main()), QStringLiteral("NORTH"));
+        if (!::postgres()) {
+            QCOMPARE(valuesOf(db::Db::main(), column), QStringList{QStringLiteral("no column")});
+        } else {
+            QCOMPARE(workSchemasLeft(t.settings().databaseName), QStringList());
+            QCOMPARE(valuesOf(db::Db::main(), column), backedUp);
+            if (numbered) {
+                // The next centre takes a number of its own, past the restored ones.
+                SqlQuery::run(
+                    QStringLiteral("INSERT INTO CENTER_MASTER (CENTER_ID, CENTER_NAME, CENTER_CODE, "
+                                   "CENTER_CODE_NUM) VALUES (3, 'SOUTH', '03', 1)"));
+                const qint64 next =
+                    SqlQuery::scalar(
+                        QStringLiteral("SELECT %1 FROM CENTER_MASTER WHERE CENTER_ID = 3").arg(column))
+                        .toLongLong();
+                for (const QString& v : backedUp)
+                    QVERIFY2(next > v.section(QLatin1Char('='), 1).toLongLong(), qPrintable(v));
+            }
+        }
+        QVERIFY(msgs->shown.empty());
+    }
+
+    // The backup is loaded and brought to today's schema in the restore's
+    // work schema, the only schema on its search path then (nothing of the
+    // installation's is seen or made there), and the work schema goes with
+    // the restore.
+    void backupIsLoadedInTheWorkSchemaAlone() {
+        if (!postgres())
+            QSKIP("an embedded database file is one schema");
+        ScriptedMessagesGuard msgs;
+        Restored r;
+        QVERIFY(r.ready);
+        QStringList seen;
+        setup::clsBackup b;
+        b.setConnection(r.t.settings());
+        b.setDatabaseName(r.target.name);
+        b.setFileName(r.file);
+        b.setAfterLoad([&seen](db::Db& d) {
+            SqlQuery q(d, QStringLiteral("SELECT unnest(current_schemas(false))"));
+            q.exec();
+            while (q.next())
+                seen << q.value(0).toString();
+        });
+        QVERIFY2(b.restore(), qPrintable(b.lastError()));
+        QCOMPARE(seen.size(), 1);
+        QVERIFY2(seen[0].startsWith(QLatin1String("telvo_restore_")), qPrintable(seen[0]));
+        QCOMPARE(workSchemasLeft(r.target.name), QStringList());
+        QCOMPARE(centreName(*r.target.open()), QStringLiteral("NORTH"));
+    }
+
+    // A database that holds tables of the program's names but no
+    // installation of it: they are not the program's, and the restore
+    // leaves them as they are.
+    void tablesOfTheProgramsNamesWithoutAnInstallation() {
+        if (!postgres())
+            QSKIP("an embedded database file holds the program's tables alone");
+        ScriptedMessagesGuard msgs;
+        test::BackedUpTestDb backedUp;
+        const auto& [t, dir, file, ready] = backedUp;
+        QVERIFY(ready);
+        Target other{t};
+        {
+            db::Db a;
+            a.open(test::TestDb::postgresAdmin());
+            a.exec(QStringLiteral("CREATE DATABASE %1").arg(other.name));
+        }
+        asAdministrator(other.name, {QStringLiteral("CREATE TABLE public.center_master (what TEXT)"),
+                                     QStringLiteral("INSERT INTO public.center_master VALUES ('theirs')")});
+        QString error;
+        QVERIFY(!test::restore(t.settings(), other, file, &error));
+        QCOMPARE(error, setup::restoreRefusal(
+                            file, QStringLiteral("the database holds the tables public.center_master, of the "
+                                                 "program's names, without the program's installation; they "
+                                                 "are not the program's to replace")));
+        auto d = other.open();
+        QCOMPARE(
+            SqlQuery::scalar(*d, QStringLiteral("SELECT string_agg(what, ',') FROM public.center_master"))
+                .toString(),
+            QStringLiteral("theirs"));
+        QVERIFY(!db::Catalogue::hasTable(*d, QStringLiteral("TELVO_SCHEMA")));
+        QCOMPARE(workSchemasLeft(other.name), QStringList());
     }
 
     // What a restore could not keep as it was is refused in words before
@@ -324,6 +575,7 @@ private slots:
         QString error;
         QVERIFY(!test::restore(conn, r.target, r.file, &error));
         QCOMPARE(error, setup::restoreRefusal(r.file, reason));
+        QCOMPARE(workSchemasLeft(r.target.name), QStringList());
         QCOMPARE(test::stateOf(r.target), before);
         QCOMPARE(centreName(*r.target.open()), QStringLiteral("CHANGED SINCE"));
     }

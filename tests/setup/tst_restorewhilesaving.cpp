@@ -76,7 +76,8 @@ qint64 now() {
 // <text>" for each (<when> the time it ended, ms since the epoch, <waited>
 // how long it took, ms), until its input closes;
 // "hold [ms]": begins a save, says "HOLDING", and keeps it open until its
-// input closes, or for that long;
+// input closes, or for that long; "late": opens the database, says
+// "OPENED", and saves as "save" does once a line comes on its input;
 // "report ms": reads a table in a transaction of its own (as a report's
 // queries run), says "HOLDING", and keeps it open that long;
 // "restore <file> [stop]": restores the backup <file> over the database and
@@ -133,6 +134,13 @@ int workstation(int argc, char** argv) {
         while (std::fread(&c, 1, 1, stdin) == 1) {
         }
         return 0;
+    }
+    if (mode == QLatin1String("late")) {
+        // Opened before the restore; its first save comes after it.
+        say(QStringLiteral("OPENED"));
+        char line[16] = {};
+        if (!std::fgets(line, sizeof line, stdin))
+            return 0;
     }
     while (inputOpen()) {
         const qint64 began = now();
@@ -236,22 +244,40 @@ QString sourceName(const test::TestDb& t) {
     return postgres() ? t.settings().databaseName : t.settings().sqliteFile;
 }
 
-// The test's database backed up into `file`, then changed: a restore that
-// goes through brings the first centre's name back.
-struct BackedUp {
-    test::TestDb t;
-    QTemporaryDir dir;
-    QString file = dir.filePath(QStringLiteral("school.bkf"));
-    bool written = test::backUp(t, file) &&
-                   SqlQuery::run(QStringLiteral(
-                       "UPDATE CENTER_MASTER SET CENTER_NAME = 'CHANGED SINCE' WHERE CENTER_ID = 1")) == 1;
-};
+// The test's database backed up, then changed: a restore that goes through
+// brings the first centre's name back.
+bool changedSince() {
+    return SqlQuery::run(QStringLiteral(
+               "UPDATE CENTER_MASTER SET CENTER_NAME = 'CHANGED SINCE' WHERE CENTER_ID = 1")) == 1;
+}
 
 // A restore of `file` over the test's database.
 void restoring(setup::clsBackup& r, const test::TestDb& t, const QString& file) {
     r.setConnection(t.settings());
     r.setDatabaseName(sourceName(t));
     r.setFileName(file);
+}
+
+// What a workstation says of the save refused after a restore from the
+// backup `file`, in the words the clerk reads.
+QString toldOfTheRestore(const QString& file) {
+    const QDateTime written = setup::backupWrittenOn(file).toLocalTime();
+    const QString when = written.toString(QStringLiteral("dd-MMM-yyyy HH:mm"));
+    return QStringLiteral(
+               "RESTORED The database was restored from a backup of %1 while this workstation had "
+               "it open. This was not saved: what the screen shows may be from before the restore. "
+               "Look at it again and save once more. What was saved after %1 is not in the "
+               "database, so its numbers (receipt, voucher and slip numbers) will be given again.")
+        .arg(when);
+}
+
+// Restores the test's own database from `file`.
+bool restoreOver(const test::TestDb& t, const QString& file, QString* error) {
+    setup::clsBackup r;
+    restoring(r, t, file);
+    const bool ok = r.restore();
+    *error = r.lastError();
+    return ok;
 }
 
 // A save's outcome as a workstation said it: "SAVED" or "BUSY", when it
@@ -284,10 +310,9 @@ class TestRestoreWhileSaving : public QObject {
 private slots:
     void workstationsSavingAcrossARestore() {
         ScriptedMessagesGuard msgs;
-        test::TestDb t;
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("school.bkf"));
-        QVERIFY(test::backUp(t, file));
+        test::BackedUpTestDb backedUp;
+        const auto& [t, dir, file, ready] = backedUp;
+        QVERIFY(ready);
         const qint64 deadlocksBefore = test::serverDeadlocks(t);
         std::vector<std::unique_ptr<Workstation>> stations;
         for (int i = 0; i < 4; ++i)
@@ -301,7 +326,7 @@ private slots:
 
         // Told at its next save: once the restore has ended, no save goes
         // through untold.
-        const QString told = QStringLiteral("RESTORED ") + db::restoredMessage(setup::backupWrittenOn(file));
+        const QString told = toldOfTheRestore(file);
         for (auto& w : stations) {
             w->process.write("MARK\n");
             QVERIFY(w->waitFor([](const QStringList& s) { return savedAfterTold(s) || savedUntold(s) > 0; }));
@@ -319,15 +344,35 @@ private slots:
         QVERIFY(msgs->shown.empty());
     }
 
+    // A workstation that opened the database before the restore and saves
+    // for the first time after it is told too: the mark it goes on from is
+    // the one it read when it opened the database.
+    void firstSaveAfterARestore() {
+        ScriptedMessagesGuard msgs;
+        test::BackedUpTestDb backedUp;
+        const auto& [t, dir, file, ready] = backedUp;
+        QVERIFY(ready);
+        Workstation late(t.dataDir(), t, QStringLiteral("late"));
+        QVERIFY(late.waitFor([](const QStringList& s) { return s.contains(QStringLiteral("OPENED")); }));
+        QString error;
+        QVERIFY2(restoreOver(t, file, &error), qPrintable(error));
+        late.process.write("GO\n");
+        QVERIFY(late.waitFor([](const QStringList& s) { return count(s, QStringLiteral("SAVED")) >= 1; }));
+        const QStringList said = late.stop();
+        QCOMPARE(said.value(0), QStringLiteral("OPENED"));
+        QCOMPARE(said.value(1), toldOfTheRestore(file));
+        QVERIFY2(said.value(2).startsWith(QLatin1String("SAVED ")), qPrintable(said.value(2)));
+        QVERIFY(msgs->shown.empty());
+    }
+
     // A save kept open past the restore's wait: the restore says another
     // workstation was using the database, and the database keeps its rows.
     // (The wait is lowered from its minute here.)
     void workstationHoldingASave() {
         ScriptedMessagesGuard msgs;
-        BackedUp b;
-        QVERIFY(b.written);
-        const test::TestDb& t = b.t;
-        const QString& file = b.file;
+        test::BackedUpTestDb backedUp;
+        const auto& [t, dir, file, ready] = backedUp;
+        QVERIFY(ready && changedSince());
         Workstation holder(t.dataDir(), t, QStringLiteral("hold"));
         QVERIFY(holder.waitFor([](const QStringList& s) { return s.contains(QStringLiteral("HOLDING")); }));
 
@@ -351,10 +396,9 @@ private slots:
     // report 15 s, as a save held 50 s and a report 100 s against the minute.
     void oneWaitForTheSavesAndTheTables() {
         ScriptedMessagesGuard msgs;
-        BackedUp b;
-        QVERIFY(b.written);
-        const test::TestDb& t = b.t;
-        const QString& file = b.file;
+        test::BackedUpTestDb backedUp;
+        const auto& [t, dir, file, ready] = backedUp;
+        QVERIFY(ready && changedSince());
         Workstation report(t.dataDir(), t, QStringLiteral("report"), {QStringLiteral("15000")});
         QVERIFY(report.waitFor([](const QStringList& s) { return s.contains(QStringLiteral("HOLDING")); }));
         Workstation holder(t.dataDir(), t, QStringLiteral("hold"), {QStringLiteral("4000")});
@@ -396,10 +440,9 @@ private slots:
     // outside a process can take a lock it holds) and then completes.
     void stoppedRestore() {
         ScriptedMessagesGuard msgs;
-        BackedUp b;
-        QVERIFY(b.written);
-        const test::TestDb& t = b.t;
-        const QString& file = b.file;
+        test::BackedUpTestDb backedUp;
+        const auto& [t, dir, file, ready] = backedUp;
+        QVERIFY(ready && changedSince());
         std::vector<std::unique_ptr<Workstation>> stations;
         for (int i = 0; i < 2; ++i)
             stations.push_back(std::make_unique<Workstation>(t.dataDir(), t, QStringLiteral("save")));

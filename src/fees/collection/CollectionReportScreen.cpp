@@ -288,7 +288,7 @@ void CollectionReportScreen::fillLists() {
                 m_cboSemester,
                 m_kind == K::DayBook
                     ? QStringLiteral("SELECT SEMESTER_ID, SEMESTER_NAME AS C_S FROM SEMESTER_MASTER ORDER BY "
-                                     "SEMESTER_NAME, SEMESTER_ID")
+                                     "SEMESTER_NAME NULLS FIRST, SEMESTER_ID")
                     : QStringLiteral(
                           "SELECT s.SEMESTER_ID, c.COURSE_NAME || ' - ' || s.SEMESTER_NAME AS C_S "
                           "FROM COURSE_MASTER c JOIN SEMESTER_MASTER s ON s.COURSE_ID = c.COURSE_ID "

@@ -11,7 +11,7 @@ namespace telvo::fees {
 std::vector<ReceiptBrowser::Listed> FeeVoucherBrowser::list(qint64 semId) {
     db::SqlQuery q(m_db, QStringLiteral("SELECT v.%1, v.FEE_VNO, v.COLLECTION_DATE FROM %2 v "
                                         "WHERE UPPER(v.VNO_STATUS) = 'ACTIVE' AND v.SEM_ID = :sem "
-                                        "ORDER BY v.COLLECTION_DATE DESC, v.%1 DESC")
+                                        "ORDER BY v.COLLECTION_DATE DESC NULLS LAST, v.%1 DESC")
                              .arg(m_p.keyColumn, m_p.table));
     q.bind(QStringLiteral(":sem"), semId).exec();
     std::vector<ReceiptBrowser::Listed> out;

@@ -74,7 +74,7 @@ std::optional<ReceiptBrowser::Loaded> ReceiptBrowser::loadDocument(const QString
     db::SqlQuery l(
         m_db, QStringLiteral("SELECT l.LEDGER_ID, g.LEDGER_NAME, g.SHOW_PRESC, g.GROUP_ID, "
                              "l.FEES_COLLECTED FROM %1 l JOIN LEDGER_MASTER g ON g.LEDGER_ID = l.LEDGER_ID "
-                             "WHERE l.%2 = :id ORDER BY g.LEDGER_CODE, l.%3")
+                             "WHERE l.%2 = :id ORDER BY g.LEDGER_CODE NULLS FIRST, l.%3")
                   .arg(lineTable, keyColumn, lineKeyColumn));
     l.bind(QStringLiteral(":id"), id).exec();
     std::set<qint64> own;

@@ -105,30 +105,32 @@ std::vector<StudentFinder::Row> StudentFinder::existing(By by, const QString& te
     switch (by) {
     case By::Name:
         column = QStringLiteral("m.STUDENT_NAME");
-        order = QStringLiteral("m.STUDENT_NAME NULLS FIRST");
+        order = QStringLiteral(" ORDER BY m.STUDENT_NAME NULLS FIRST, d.SEM_ID");
         break;
     case By::RegNo:
         column = QStringLiteral("d.REG_NO");
-        order = QStringLiteral("m.STUDENT_NAME NULLS FIRST, d.REG_NO_NUM");
+        order = QStringLiteral(" ORDER BY m.STUDENT_NAME NULLS FIRST, d.REG_NO_NUM NULLS FIRST, d.SEM_ID");
         break;
     case By::Course:
         column = QStringLiteral("c.COURSE_NAME");
-        order = QStringLiteral("m.STUDENT_NAME NULLS FIRST, c.COURSE_NAME");
+        order = QStringLiteral(" ORDER BY m.STUDENT_NAME NULLS FIRST, c.COURSE_NAME NULLS FIRST, d.SEM_ID");
         break;
     case By::Session:
         column = QStringLiteral("x.SESSION_NAME");
         join = QStringLiteral(" JOIN SESSION_MASTER x ON x.SESSION_ID = d.SESSION_ID");
-        order = QStringLiteral("m.STUDENT_NAME NULLS FIRST, x.SESSION_NAME");
+        order = QStringLiteral(" ORDER BY m.STUDENT_NAME NULLS FIRST, x.SESSION_NAME NULLS FIRST, d.SEM_ID");
         break;
     case By::Enrollment:
         column = QStringLiteral("d.BOARD_REG_NO");
-        order = QStringLiteral("m.STUDENT_NAME NULLS FIRST, d.BOARD_REG_NO");
+        order = QStringLiteral(" ORDER BY m.STUDENT_NAME NULLS FIRST, d.BOARD_REG_NO NULLS FIRST, d.SEM_ID");
         break;
     case By::City:
         column = QStringLiteral("x.CITY_NAME");
         join = QStringLiteral(" JOIN CITY_MASTER x ON x.CITY_ID = d.CITY_ID");
-        order = sectionId > 0 ? QStringLiteral("m.STUDENT_NAME NULLS FIRST")
-                              : QStringLiteral("m.STUDENT_NAME NULLS FIRST, x.CITY_NAME NULLS FIRST");
+        order =
+            sectionId > 0
+                ? QStringLiteral(" ORDER BY m.STUDENT_NAME NULLS FIRST, d.SEM_ID")
+                : QStringLiteral(" ORDER BY m.STUDENT_NAME NULLS FIRST, x.CITY_NAME NULLS FIRST, d.SEM_ID");
         break;
     }
     QString sql =
@@ -139,7 +141,7 @@ std::vector<StudentFinder::Row> StudentFinder::existing(By by, const QString& te
                  currentEnrolmentCondition(QStringLiteral("d")));
     if (sectionId > 0)
         sql += QStringLiteral(" AND d.SEMESTER_ID = :sec");
-    sql += QStringLiteral(" ORDER BY ") + order + QStringLiteral(", d.SEM_ID");
+    sql += order;
     db::SqlQuery q(m_db, sql);
     q.bind(QStringLiteral(":t"), prefix(text));
     if (sectionId > 0)

@@ -179,7 +179,8 @@ QString FeeStructureReader::duesSql(const QString& sourceSql) {
 }
 
 QVector<HeadDue> FeeStructureReader::dues(const EnrolmentSource& source, const QString& financialYear) const {
-    SqlQuery q(m_db, duesSql(source.sql) + QStringLiteral(" ORDER BY E.ENROL_KEY NULLS FIRST, F.LEDGER_ID"));
+    SqlQuery q(m_db, duesSql(source.sql) +
+                         QStringLiteral(" ORDER BY E.ENROL_KEY NULLS FIRST, F.LEDGER_ID NULLS FIRST"));
     for (auto it = source.binds.begin(); it != source.binds.end(); ++it)
         q.bind(it.key(), it.value());
     q.bind(QStringLiteral(":due_fy"), financialYear);

@@ -10,6 +10,7 @@
 #include "platform/ui/Combo.h"
 #include "platform/ui/FigureBox.h"
 #include "platform/ui/FrozenColumnsView.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/GridCellEditing.h"
 
 #include <QComboBox>
@@ -215,8 +216,7 @@ bool frmMuster::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QString frmMuster::cell(int row, int column) const {
-    const QTableWidgetItem* it = m_grid->item(row, column);
-    return it ? it->text() : QString();
+    return ui::gridText(m_grid, row, column);
 }
 
 void frmMuster::setCell(int row, int column, const QString& text, bool editable) {

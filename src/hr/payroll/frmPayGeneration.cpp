@@ -9,6 +9,7 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/Grid.h"
 #include "platform/ui/GridCellEditing.h"
 
 #include <QComboBox>
@@ -303,7 +304,7 @@ void frmPayGeneration::writeRow(int row, const SalaryRow& r) {
 }
 
 SalaryRow frmPayGeneration::rowAt(int row) const {
-    auto text = [&](int c) { return m_grid->item(row, c) ? m_grid->item(row, c)->text() : QString(); };
+    auto text = [&](int c) { return ui::gridText(m_grid, row, c); };
     auto amount = [&](int c) { return Money::leading(text(c)); };
     SalaryRow r;
     r.sno = text(ColSno).toLongLong();

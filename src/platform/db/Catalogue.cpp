@@ -51,8 +51,8 @@ bool Catalogue::hasTable(Db& db, const QString& table) {
 QStringList Catalogue::tables(Db& db) {
     SqlQuery q(db, db.dialect().isSqlite()
                        ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT "
-                                        "LIKE 'sqlite_%' ORDER BY name")
-                       : QStringLiteral("SELECT c.relname FROM %1 WHERE %2 ORDER BY c.relname")
+                                        "LIKE 'sqlite_%' ORDER BY name NULLS FIRST")
+                       : QStringLiteral("SELECT c.relname FROM %1 WHERE %2 ORDER BY c.relname NULLS FIRST")
                              .arg(kTableAndSchema, kVisible));
     return firstColumn(q);
 }
@@ -73,12 +73,13 @@ QMap<QString, QString> Catalogue::tableSchemas(Db& db) {
 }
 
 QList<CatalogueColumn> Catalogue::columns(Db& db, const QString& table) {
-    SqlQuery q(db, db.dialect().isSqlite()
-                       ? QStringLiteral("SELECT name, type FROM pragma_table_info(:t) ORDER BY cid")
-                       : QStringLiteral("SELECT a.attname, format_type(a.atttypid, a.atttypmod) FROM %1 "
-                                        "JOIN pg_attribute a ON a.attrelid = c.oid WHERE a.attnum > 0 AND "
-                                        "NOT a.attisdropped AND %2 ORDER BY a.attnum")
-                             .arg(kTableAndSchema, kNamed));
+    SqlQuery q(db,
+               db.dialect().isSqlite()
+                   ? QStringLiteral("SELECT name, type FROM pragma_table_info(:t) ORDER BY cid NULLS FIRST")
+                   : QStringLiteral("SELECT a.attname, format_type(a.atttypid, a.atttypmod) FROM %1 "
+                                    "JOIN pg_attribute a ON a.attrelid = c.oid WHERE a.attnum > 0 AND "
+                                    "NOT a.attisdropped AND %2 ORDER BY a.attnum NULLS FIRST")
+                         .arg(kTableAndSchema, kNamed));
     q.bind(QStringLiteral(":t"), table).exec();
     QList<CatalogueColumn> out;
     while (q.next()) {
@@ -95,15 +96,29 @@ QStringList Catalogue::columnNames(Db& db, const QString& table) {
     return out;
 }
 
-QStringList Catalogue::primaryKey(Db& db, const QString& table) {
+QStringList Catalogue::generatedColumns(Db& db, const QString& table) {
     SqlQuery q(db,
                db.dialect().isSqlite()
-                   ? QStringLiteral("SELECT name FROM pragma_table_info(:t) WHERE pk > 0 ORDER BY pk")
-                   : QStringLiteral("SELECT a.attname FROM %1 JOIN pg_index i ON i.indrelid = c.oid "
-                                    "CROSS JOIN unnest(CAST(i.indkey AS int2[])) WITH ORDINALITY k(num, pos) "
-                                    "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum = k.num "
-                                    "WHERE i.indisprimary AND %2 ORDER BY k.pos")
+                   ? QStringLiteral("SELECT name FROM pragma_table_xinfo(:t) WHERE hidden IN (2, 3) ORDER "
+                                    "BY cid NULLS FIRST")
+                   : QStringLiteral("SELECT a.attname FROM %1 JOIN pg_attribute a ON a.attrelid = c.oid "
+                                    "WHERE a.attnum > 0 AND NOT a.attisdropped AND a.attgenerated <> '' "
+                                    "AND %2 ORDER BY a.attnum NULLS FIRST")
                          .arg(kTableAndSchema, kNamed));
+    q.bind(QStringLiteral(":t"), table);
+    return firstColumn(q);
+}
+
+QStringList Catalogue::primaryKey(Db& db, const QString& table) {
+    SqlQuery q(
+        db,
+        db.dialect().isSqlite()
+            ? QStringLiteral("SELECT name FROM pragma_table_info(:t) WHERE pk > 0 ORDER BY pk NULLS FIRST")
+            : QStringLiteral("SELECT a.attname FROM %1 JOIN pg_index i ON i.indrelid = c.oid "
+                             "CROSS JOIN unnest(CAST(i.indkey AS int2[])) WITH ORDINALITY k(num, pos) "
+                             "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum = k.num "
+                             "WHERE i.indisprimary AND %2 ORDER BY k.pos NULLS FIRST")
+                  .arg(kTableAndSchema, kNamed));
     q.bind(QStringLiteral(":t"), table);
     return firstColumn(q);
 }
@@ -112,17 +127,18 @@ std::vector<DeclaredReference> Catalogue::declaredReferences(Db& db) {
     std::vector<DeclaredReference> out;
     if (db.dialect().isSqlite())
         return out;
-    SqlQuery q(db,
-               QStringLiteral(
-                   "SELECT c.relname, k.conname, pg_get_constraintdef(k.oid), p.relname, "
-                   "(SELECT string_agg(a.attname, ',' ORDER BY m.i) FROM unnest(k.conkey) WITH ORDINALITY "
-                   "m(num, i) JOIN pg_attribute a ON a.attrelid = k.conrelid AND a.attnum = m.num), "
-                   "(SELECT string_agg(a.attname, ',' ORDER BY m.i) FROM unnest(k.confkey) WITH ORDINALITY "
-                   "m(num, i) JOIN pg_attribute a ON a.attrelid = k.confrelid AND a.attnum = m.num) "
-                   "FROM pg_constraint k JOIN pg_class c ON c.oid = k.conrelid "
-                   "JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_class p ON p.oid = k.confrelid "
-                   "WHERE k.contype = 'f' AND ") +
-                   kVisible + QStringLiteral(" ORDER BY c.relname, k.conname"));
+    SqlQuery q(db, QStringLiteral(
+                       "SELECT c.relname, k.conname, pg_get_constraintdef(k.oid), p.relname, "
+                       "(SELECT string_agg(a.attname, ',' ORDER BY m.i NULLS FIRST) FROM unnest(k.conkey) "
+                       "WITH ORDINALITY "
+                       "m(num, i) JOIN pg_attribute a ON a.attrelid = k.conrelid AND a.attnum = m.num), "
+                       "(SELECT string_agg(a.attname, ',' ORDER BY m.i NULLS FIRST) FROM unnest(k.confkey) "
+                       "WITH ORDINALITY "
+                       "m(num, i) JOIN pg_attribute a ON a.attrelid = k.confrelid AND a.attnum = m.num) "
+                       "FROM pg_constraint k JOIN pg_class c ON c.oid = k.conrelid "
+                       "JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_class p ON p.oid = k.confrelid "
+                       "WHERE k.contype = 'f' AND ") +
+                       kVisible + QStringLiteral(" ORDER BY c.relname NULLS FIRST, k.conname NULLS FIRST"));
     q.exec();
     while (q.next())
         out.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
@@ -137,7 +153,7 @@ QMap<QString, QStringList> Catalogue::tablesOfEverySchema(Db& db) {
         return out;
     SqlQuery q(db, QStringLiteral("SELECT n.nspname, c.relname FROM %1 WHERE c.relkind IN ('r', 'p') AND "
                                   "n.nspname NOT IN ('pg_catalog', 'information_schema') AND n.nspname NOT "
-                                  "LIKE 'pg\\_%' ORDER BY n.nspname, c.relname")
+                                  "LIKE 'pg\\_%' ORDER BY n.nspname NULLS FIRST, c.relname NULLS FIRST")
                        .arg(kTableAndSchema));
     q.exec();
     while (q.next())

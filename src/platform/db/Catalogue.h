@@ -45,6 +45,10 @@ public:
     // The columns of `table` in their order; none when there is no such table.
     static QList<CatalogueColumn> columns(Db& db, const QString& table);
     static QStringList columnNames(Db& db, const QString& table);
+    // The generated columns of `table` (computed by the database, never
+    // written), in their order: columns() names them on PostgreSQL, not on
+    // SQLite.
+    static QStringList generatedColumns(Db& db, const QString& table);
     // The columns of the primary key of `table`, in the key's order.
     static QStringList primaryKey(Db& db, const QString& table);
     // PostgreSQL: the references declared on the tables (empty on SQLite).

@@ -174,12 +174,14 @@ void MasterHold::hold(Db& db, const QString& table, const QString& keyColumn, co
         postgres
             ? QStringLiteral("SELECT COUNT(*) FROM (SELECT H.%2 FROM %1 H WHERE H.%2 = ANY(:keys) ORDER BY "
                              "H.%2 FOR KEY SHARE) HELD")
+                  .arg(table, keyColumn)
             // Each key compared bare ("+" takes the list's own affinity off),
             // so the column's applies: a whole number finds its text in a
             // text column, as a single key's hold does.
             : QStringLiteral("SELECT COUNT(*) FROM json_each(:keys) K WHERE EXISTS (SELECT 1 FROM %1 H "
-                             "WHERE H.%2 = +K.value)");
-    SqlQuery q(db, sql.arg(table, keyColumn));
+                             "WHERE H.%2 = +K.value)")
+                  .arg(table, keyColumn);
+    SqlQuery q(db, sql);
     q.bind(QStringLiteral(":keys"), bound).exec();
     const qint64 found = q.next() ? q.value(0).toLongLong() : 0;
     q.finish();

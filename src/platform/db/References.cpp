@@ -354,7 +354,7 @@ std::vector<std::pair<Reference, bool>> covered(References::Covering covering) {
 std::vector<Orphan> References::orphans(Db& db, int perReference, Covering covering) {
     std::vector<Orphan> out;
     for (const auto& [r, enforced] : covered(covering)) {
-        SqlQuery q(db, QStringLiteral("SELECT c.%1 FROM %2 c WHERE %3 ORDER BY c.%1 LIMIT %4")
+        SqlQuery q(db, QStringLiteral("SELECT c.%1 FROM %2 c WHERE %3 ORDER BY c.%1 NULLS FIRST LIMIT %4")
                            .arg(r.column, r.table, pointingNowhere(r, enforced))
                            .arg(perReference));
         q.exec();
@@ -405,9 +405,10 @@ int References::reportOrphans(Db& db) {
         if (rows == 0)
             continue;
         QStringList keys;
-        SqlQuery q(db, QStringLiteral("SELECT DISTINCT c.%1 FROM %2 c WHERE %3 ORDER BY c.%1 LIMIT %4")
-                           .arg(r.column, r.table, where)
-                           .arg(kKeysShown + 1));
+        SqlQuery q(
+            db, QStringLiteral("SELECT DISTINCT c.%1 FROM %2 c WHERE %3 ORDER BY c.%1 NULLS FIRST LIMIT %4")
+                    .arg(r.column, r.table, where)
+                    .arg(kKeysShown + 1));
         q.exec();
         while (q.next())
             keys << q.value(0).toString();

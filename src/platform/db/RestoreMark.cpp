@@ -56,15 +56,19 @@ bool readIfThere(Db& db, Mark& out) {
 } // namespace
 
 QString restoredMessage(const QDateTime& backupWritten) {
-    const QString when = backupWritten.isValid()
-                             ? QStringLiteral(" of %1 %2")
-                                   .arg(formatDate(backupWritten.toLocalTime().date()),
-                                        backupWritten.toLocalTime().toString(QStringLiteral("HH:mm")))
-                             : QString();
+    const QString when =
+        backupWritten.isValid()
+            ? QStringLiteral("%1 %2").arg(formatDate(backupWritten.toLocalTime().date()),
+                                          backupWritten.toLocalTime().toString(QStringLiteral("HH:mm")))
+            : QString();
+    // What was saved after the backup was written is gone with the restore:
+    // its numbers are free again, and the next saves are given them.
     return QStringLiteral("The database was restored from a backup%1 while this workstation had it open. "
                           "This was not saved: what the screen shows may be from before the restore. Look "
-                          "at it again and save once more.")
-        .arg(when);
+                          "at it again and save once more. What was saved after %2 is not in the database, "
+                          "so its numbers (receipt, voucher and slip numbers) will be given again.")
+        .arg(when.isEmpty() ? QString() : QStringLiteral(" of ") + when,
+             when.isEmpty() ? QStringLiteral("the backup was written") : when);
 }
 
 QString restoreUnderWayMessage() {

@@ -49,7 +49,9 @@ struct RestoreMarkSeen {
 };
 
 // The message of a save refused because the database was restored from the
-// backup written at `backupWritten` (invalid when not known).
+// backup written at `backupWritten` (invalid when not known): the save was
+// not made, and what was saved after that time is gone from the database, so
+// its numbers are given again.
 QString restoredMessage(const QDateTime& backupWritten);
 
 // The message of a save refused because a restore of the database held it

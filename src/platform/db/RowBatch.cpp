@@ -22,9 +22,6 @@ RowBatch::RowBatch(Db& db, const QString& table, const QString& columnList, int 
     : m_db(db), m_table(table), m_columnList(columnList), m_columns(std::max(columns, 1)), m_batch(db),
       m_row(db) {
     m_batchRows = db.dialect().isPostgres() ? std::clamp(kPostgresParameters / m_columns, 1, kMostRows) : 1;
-    m_row.prepare(statement(1));
-    if (m_batchRows > 1)
-        m_batch.prepare(statement(m_batchRows));
     m_marks.reserve(size_t(m_batchRows) * size_t(m_columns));
     for (int i = 0; i < m_batchRows * m_columns; ++i)
         m_marks.push_back(QStringLiteral(":b%1").arg(i));
@@ -59,6 +56,10 @@ void RowBatch::insertBatch() {
         return;
     }
     const bool postgres = m_db.dialect().isPostgres();
+    if (!m_batchPrepared) {
+        m_batch.prepare(statement(m_batchRows));
+        m_batchPrepared = true;
+    }
     if (postgres)
         m_db.exec(QStringLiteral("SAVEPOINT ") + kSavepoint);
     try {
@@ -83,6 +84,12 @@ void RowBatch::insertBatch() {
 }
 
 void RowBatch::insertOneByOne(size_t first, size_t rows) {
+    if (rows == 0)
+        return;
+    if (!m_rowPrepared) {
+        m_row.prepare(statement(1));
+        m_rowPrepared = true;
+    }
     for (size_t r = first; r < first + rows; ++r) {
         for (int c = 0; c < m_columns; ++c)
             m_row.bind(m_marks[size_t(c)], m_values[r * size_t(m_columns) + size_t(c)]);

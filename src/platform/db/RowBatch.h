@@ -52,7 +52,8 @@ private:
     int m_batchRows;
     std::vector<QVariant> m_values; // the rows made and not yet inserted
     std::vector<QString> m_marks;   // the batch statement's placeholders, in order
-    SqlQuery m_batch, m_row;
+    SqlQuery m_batch, m_row;        // prepared when first needed
+    bool m_batchPrepared = false, m_rowPrepared = false;
     qint64 m_inserted = 0; // rows inserted before those in m_values
     qint64 m_failedRow = 0;
 };

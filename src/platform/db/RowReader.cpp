@@ -17,6 +17,34 @@ namespace telvo::db {
 
 namespace {
 
+// A date as the server writes it and SQLite keeps it, "2025-04-01", read
+// from its digits (a register reads them by the hundred thousand); nullopt
+// for any other form (a year of five digits, BC, infinity, a time after the
+// day), which the caller reads the slow way.
+std::optional<QDate> isoDate(const char* v, int len) {
+    if (len != 10 || v[4] != '-' || v[7] != '-')
+        return std::nullopt;
+    auto digit = [v](int i) { return unsigned(static_cast<unsigned char>(v[i])) - unsigned('0'); };
+    const unsigned d0 = digit(0), d1 = digit(1), d2 = digit(2), d3 = digit(3), d5 = digit(5), d6 = digit(6),
+                   d8 = digit(8), d9 = digit(9);
+    if (std::max({d0, d1, d2, d3, d5, d6, d8, d9}) > 9)
+        return std::nullopt;
+    const int y = int(d0 * 1000 + d1 * 100 + d2 * 10 + d3), m = int(d5 * 10 + d6), d = int(d8 * 10 + d9);
+    static constexpr int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    // A day past its month's end (the server sends none) is left to the slow way.
+    if (y < 1 || m < 1 || m > 12 || d < 1 || d > kDays[m - 1] ||
+        (m == 2 && d == 29 && (y % 4 != 0 || (y % 100 == 0 && y % 400 != 0))))
+        return std::nullopt;
+    // The days of the Gregorian calendar, counted in years that start in
+    // March (the leap day then ends the year), from 1 March of year 0.
+    const int ym = y - (m <= 2 ? 1 : 0);
+    const int era = ym / 400, yoe = ym - era * 400;
+    const int doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    // 1 March of year 0 is Julian day 1721120.
+    return QDate::fromJulianDay(qint64(era) * 146097 + doe + 1721120);
+}
+
 // The text of a column in the row before, for a read row by row: a name
 // repeated row after row is shared, not made again. The new cell's bytes are
 // compared with the text itself, so a text that changes from row to row (a
@@ -25,25 +53,62 @@ namespace {
 // reads the same.
 // Bytes that stay where they are for the whole read (a PostgreSQL result
 // held at once) are compared with the bytes the text was made from instead.
+// A column whose text has changed on every one of the last rows (an
+// employee's name, his number) is not compared for the next rows: each is
+// made afresh, without the comparison and the kept copy, and the column is
+// tried again after them.
 struct LastText {
     QString text;
     bool set = false;
     const char* stable = nullptr; // ofStable: the bytes `text` was made from
     size_t stableSize = 0;
+    int changed = 0; // the rows in a row whose text differed from the one before
+    int resting = 0; // the rows still to be made afresh without comparing
+    static constexpr int kChangedToRest = 8, kRest = 64;
     QString of(const char* v, size_t len) {
-        if (!set || !sameAscii(v, len)) {
-            text = QString::fromUtf8(v, qsizetype(len));
+        if (resting > 0) {
+            --resting;
+            return QString::fromUtf8(v, qsizetype(len));
+        }
+        if (set && sameAscii(v, len)) {
+            changed = 0;
+            return text;
+        }
+        QString fresh = QString::fromUtf8(v, qsizetype(len));
+        if (!rests()) {
+            text = fresh;
             set = true;
         }
-        return text;
+        return fresh;
     }
     QString ofStable(const char* v, size_t len) {
-        if (!stable || stableSize != len || std::memcmp(stable, v, len) != 0) {
-            text = QString::fromUtf8(v, qsizetype(len));
+        if (resting > 0) {
+            --resting;
+            return QString::fromUtf8(v, qsizetype(len));
+        }
+        if (stable && stableSize == len && std::memcmp(stable, v, len) == 0) {
+            changed = 0;
+            return text;
+        }
+        QString fresh = QString::fromUtf8(v, qsizetype(len));
+        if (!rests()) {
+            text = fresh;
             stable = v;
             stableSize = len;
         }
-        return text;
+        return fresh;
+    }
+    // One more row whose text changed: true when the column now rests (and
+    // keeps no text, so the next comparison after the rest starts afresh).
+    bool rests() {
+        if (++changed < kChangedToRest)
+            return false;
+        changed = 0;
+        resting = kRest;
+        text = QString();
+        set = false;
+        stable = nullptr;
+        return true;
     }
     bool sameAscii(const char* v, size_t len) const {
         if (size_t(text.size()) != len)
@@ -157,6 +222,39 @@ public:
                     return QString();
                 const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
                 return last[size_t(c)].of(t, size_t(sqlite3_value_bytes(v)));
+            }
+            double real(int c) const override {
+                sqlite3_value* v = cell(c);
+                switch (sqlite3_value_type(v)) {
+                case SQLITE_INTEGER:
+                    return double(sqlite3_value_int64(v));
+                case SQLITE_FLOAT:
+                    return sqlite3_value_double(v);
+                case SQLITE_NULL:
+                    return 0;
+                default:
+                    return value(c).toDouble();
+                }
+            }
+            QByteArrayView utf8(int c) const override {
+                sqlite3_value* v = cell(c);
+                switch (sqlite3_value_type(v)) {
+                case SQLITE_NULL:
+                    return {};
+                case SQLITE_TEXT:
+                    return QByteArrayView(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                                          sqlite3_value_bytes(v));
+                default:
+                    return RowCursor::utf8(c);
+                }
+            }
+            QDate date(int c) const override {
+                sqlite3_value* v = cell(c);
+                if (sqlite3_value_type(v) == SQLITE_TEXT)
+                    if (const std::optional<QDate> d = isoDate(
+                            reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v)))
+                        return *d;
+                return toDate(value(c));
             }
             QVariant value(int c) const override {
                 sqlite3_value* v = cell(c);
@@ -347,33 +445,6 @@ struct ClearResult {
     ~ClearResult() { PQclear(r); }
 };
 
-// A date as the server writes it, "2025-04-01", read from its digits (a
-// register reads them by the hundred thousand); nullopt for any other form
-// (a year of five digits, BC, infinity), which the caller reads the slow way.
-std::optional<QDate> isoDate(const char* v, int len) {
-    if (len != 10 || v[4] != '-' || v[7] != '-')
-        return std::nullopt;
-    auto digit = [v](int i) { return unsigned(static_cast<unsigned char>(v[i])) - unsigned('0'); };
-    const unsigned d0 = digit(0), d1 = digit(1), d2 = digit(2), d3 = digit(3), d5 = digit(5), d6 = digit(6),
-                   d8 = digit(8), d9 = digit(9);
-    if (std::max({d0, d1, d2, d3, d5, d6, d8, d9}) > 9)
-        return std::nullopt;
-    const int y = int(d0 * 1000 + d1 * 100 + d2 * 10 + d3), m = int(d5 * 10 + d6), d = int(d8 * 10 + d9);
-    static constexpr int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    // A day past its month's end (the server sends none) is left to the slow way.
-    if (y < 1 || m < 1 || m > 12 || d < 1 || d > kDays[m - 1] ||
-        (m == 2 && d == 29 && (y % 4 != 0 || (y % 100 == 0 && y % 400 != 0))))
-        return std::nullopt;
-    // The days of the Gregorian calendar, counted in years that start in
-    // March (the leap day then ends the year), from 1 March of year 0.
-    const int ym = y - (m <= 2 ? 1 : 0);
-    const int era = ym / 400, yoe = ym - era * 400;
-    const int doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    // 1 March of year 0 is Julian day 1721120.
-    return QDate::fromJulianDay(qint64(era) * 146097 + doe + 1721120);
-}
-
 // A cell of a PostgreSQL result by its column's type (not NULL).
 QVariant postgresValue(const char* v, int len, Oid type) {
     switch (type) {
@@ -381,7 +452,7 @@ QVariant postgresValue(const char* v, int len, Oid type) {
     case 21: // int2
     case 23: // int4
     case 26: // oid
-        return QVariant::fromValue<qlonglong>(postgresInteger(v, len));
+        return QVariant(qlonglong(postgresInteger(v, len)));
     case 16: // bool
         return v[0] == 't';
     case 700:  // float4
@@ -610,6 +681,15 @@ ResultRows readAllRows(Db& db, const QString& sql, const QVariantMap& binds) {
     return out;
 }
 
+QDate RowCursor::date(int column) const {
+    return toDate(value(column));
+}
+
+QByteArrayView RowCursor::utf8(int column) const {
+    m_utf8 = text(column).toUtf8();
+    return m_utf8;
+}
+
 void forEachRow(Db& db, const QString& sql, const QVariantMap& binds,
                 const std::function<void(const RowCursor&)>& row, bool keepPrepared) {
     const LogOnce logged(db, sql, binds);
@@ -645,6 +725,32 @@ void forEachRow(Db& db, const QString& sql, const QVariantMap& binds,
                 return last[size_t(c)].ofStable(PQgetvalue(r, at, c), size_t(length));
             }
             int rowCount() const override { return PQntuples(r); }
+            double real(int c) const override {
+                int len = 0;
+                if (nullOrEmpty(c, len))
+                    return 0;
+                switch (pgColumnOf(types[size_t(c)])) {
+                case PgColumn::Real:
+                    return postgresReal(PQgetvalue(r, at, c), len);
+                case PgColumn::Integer:
+                    return double(postgresInteger(PQgetvalue(r, at, c), len));
+                default:
+                    return value(c).toDouble();
+                }
+            }
+            QByteArrayView utf8(int c) const override {
+                const int len = PQgetlength(r, at, c);
+                return len == 0 ? QByteArrayView() : QByteArrayView(PQgetvalue(r, at, c), len);
+            }
+            QDate date(int c) const override {
+                int len = 0;
+                if (nullOrEmpty(c, len))
+                    return {};
+                if (types[size_t(c)] == 1082) // date
+                    if (const std::optional<QDate> d = isoDate(PQgetvalue(r, at, c), len))
+                        return *d;
+                return toDate(value(c));
+            }
             QVariant value(int c) const override {
                 int len = 0;
                 if (nullOrEmpty(c, len))

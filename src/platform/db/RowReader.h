@@ -43,10 +43,22 @@ public:
     virtual QString text(int column) const = 0; // a null QString for NULL
     // The cell as readAllRows gives it.
     virtual QVariant value(int column) const = 0;
+    // A number cell as a double, read straight from the result; 0 for NULL.
+    virtual double real(int column) const { return value(column).toDouble(); }
+    // A date cell as toDate reads the value, its usual ISO form read straight
+    // from the result; no date for NULL.
+    virtual QDate date(int column) const;
+    // The cell's text as UTF-8 bytes, where the result keeps them, without a
+    // string made: to look at a text before keeping it. Empty for NULL; valid
+    // until the next call on the cursor.
+    virtual QByteArrayView utf8(int column) const;
     // How many rows the read hands on in all, when known before the first
     // (the whole result arrived at once); -1 otherwise. A list can take its
     // room at once.
     virtual int rowCount() const { return -1; }
+
+private:
+    mutable QByteArray m_utf8; // utf8() where the result keeps no bytes
 };
 
 // Runs the statement and hands each row to `row`, in order; the same log,

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -51,6 +52,10 @@ constexpr size_t kReplyProgressBytes = 64 * 1024;
 // time, and the operating system's limit a few seconds later; should both
 // fail, the program ends a decoder that has used this much on one request.
 constexpr qint64 kRequestCpuMs = 8000;
+// Neither rule above ends a decoder that makes a little progress now and then
+// (a pipe's buffer every second, or a tick of processor time, and never an
+// answer): the wall time of the whole request does (kRequestWallMs).
+std::atomic<qint64> g_requestWallMs{kRequestWallMs};
 // How long a decoder that closed its socket may take to end before it is ended.
 constexpr int kEndingMs = 2000;
 // The error number an installation fault is logged with: a file not found.
@@ -240,7 +245,7 @@ private:
         FromOutside, // ended by another, or by itself when its input closed or idle
         Stopped,     // ended by the program
     };
-    enum class Start { Started, Missing, Failed, Stalled, EndedFromOutside };
+    enum class Start { Started, Missing, Failed, Stalled, Overdue, EndedFromOutside };
 
     pid_t m_pid = -1;
     int m_fd = -1;
@@ -254,6 +259,11 @@ private:
     size_t m_movedSinceProgress = 0;
     bool m_replying = false; // the first byte of the reply has come
     bool m_stalled = false, m_overspent = false;
+    // The wall time of the request under way, the restart and the program's
+    // own picture it may take included, and its bound.
+    QElapsedTimer m_sinceAsked;
+    qint64 m_askLimitMs = kRequestWallMs;
+    bool m_overdue = false;
     // The processor time of the last decoder ended, all of it (from wait4).
     qint64 m_endedCpuMs = 0;
     DecoderUse m_use;
@@ -317,8 +327,19 @@ private:
         return true;
     }
 
+    // Whether the request has taken its whole wall time: looked at before
+    // every wait, so that not even a decoder whose bytes come steadily holds
+    // the program past it.
+    bool overdue() {
+        if (!m_overdue && m_sinceAsked.elapsed() >= m_askLimitMs)
+            m_overdue = true;
+        return m_overdue;
+    }
+
     bool ready(int fd, short events) {
         for (;;) {
+            if (overdue())
+                return false;
             // What has come is taken before the decoder is judged: on a busy
             // machine the program itself may have waited for a processor
             // while the decoder's bytes stood ready.
@@ -492,6 +513,10 @@ private:
         wire::Hello hello;
         hello.magic = 0;
         if (!receive(&hello, sizeof hello)) {
+            if (m_overdue) {
+                stop();
+                return Start::Overdue;
+            }
             if (m_stalled) {
                 stop();
                 m_fault = QStringLiteral("The picture decoder of this installation does not answer: %1 "
@@ -527,6 +552,7 @@ private:
         Overspent,   // the decoder spent more than any picture may: ended
         EndedItself, // it ended on the picture: a fault or one of its limits
         NotToBlame,  // it stopped making progress, or was ended by another
+        Overdue,     // the request took its whole wall time: ended
         StartedNot,  // it stalled or was ended from outside as it started
         StartFault,  // it cannot be started (m_fault says why)
     };
@@ -553,6 +579,8 @@ private:
             case Start::Stalled:
             case Start::EndedFromOutside:
                 return Attempt::StartedNot;
+            case Start::Overdue:
+                return Attempt::Overdue;
             case Start::Missing:
             case Start::Failed:
                 return Attempt::StartFault;
@@ -570,6 +598,10 @@ private:
         if (answered) {
             m_lastUse.start();
             return Attempt::Answered;
+        }
+        if (m_overdue) {
+            stop();
+            return Attempt::Overdue;
         }
         if (m_stalled || m_overspent) {
             const bool overspent = m_overspent;
@@ -594,10 +626,14 @@ private:
     // that ended on the picture is not (the picture's own failure). A decoder
     // that cannot start, or fails the same way again with no picture to
     // blame, is the installation's fault: said once, and every picture after
-    // it in a print is not asked (PictureBatch.h).
+    // it in a print is not asked (PictureBatch.h). So is one still at the
+    // request after its wall time, which is ended then and not asked again.
     template <typename Read>
     void ask(const QByteArray& bytes, wire::Request::Mode mode, const QSize& box, Read read) {
         m_fault.clear();
+        m_overdue = false;
+        m_askLimitMs = requestWallLimitMs();
+        m_sinceAsked.start();
         Attempt a = attempt(bytes, mode, box, read);
         if (a == Attempt::NotToBlame || a == Attempt::StartedNot)
             a = attempt(bytes, mode, box, read);
@@ -630,9 +666,17 @@ private:
             if (m_fault.isEmpty())
                 m_fault = QStringLiteral("The picture decoder was ended as it started, twice.");
             break;
+        case Attempt::Overdue:
         case Attempt::StartFault:
             break;
         }
+        if (m_overdue)
+            m_fault = QStringLiteral("The picture decoder of this installation stops answering: %1 was "
+                                     "still at one picture after %2 seconds, longer than any picture "
+                                     "takes. No picture can be shown until the program is installed "
+                                     "again.")
+                          .arg(programName(decoderPath()))
+                          .arg((m_askLimitMs + 999) / 1000);
         sayInstallationFault(m_fault);
         t_lastAsk = {PictureOutcome::Installation, 0};
     }
@@ -715,6 +759,14 @@ void resetDecoderUse() {
     threadDecoder().resetUse();
     std::lock_guard lock(endedThreadsLock());
     endedThreadsUse() = {};
+}
+
+qint64 requestWallLimitMs() {
+    return g_requestWallMs.load();
+}
+
+void limitRequestWallTime(qint64 ms) {
+    g_requestWallMs.store(ms > 0 ? ms : kRequestWallMs);
 }
 
 QString decoderProgram() {

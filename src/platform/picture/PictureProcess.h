@@ -17,14 +17,16 @@ namespace telvo::pictures {
 // decoder works, at any load of the machine, and ends it only when it has
 // stopped making progress (no processor time used, no thread at work and
 // less than a megabyte moved for a second and a half: a reply that trickles
-// is a stall) or has ended. A picture whose decoding faults or meets a limit
+// is a stall), has ended, or is still at one request after
+// requestWallLimitMs(), which no picture takes. A picture whose decoding faults or meets a limit
 // there is a picture that cannot be read: a null image, and the program goes
 // on. Each thread keeps one such process and hands it every picture it
 // decodes (a screen's, a print's), starting another when one has ended; one
 // that ended while idle, stopped, or was ended by another is started again
 // and the picture asked once more. A decoder program that is missing, is not
-// executable, cannot start, or stops again with no picture to blame is a
-// fault of the installation, logged to catcherr.txt and said once.
+// executable, cannot start, stops again with no picture to blame, or is
+// still at one request after that wall time is a fault of the installation,
+// logged to catcherr.txt and said once.
 
 // Decodes `bytes` there, to at most kDecodedSideLimit on its longest side and
 // within `box` when that is valid. The bytes are judged by the caller first.
@@ -74,6 +76,18 @@ struct DecoderUse {
 };
 DecoderUse decoderUse();
 void resetDecoderUse();
+
+// The wall time one request to a decoder (decodeApart, planApart) may take,
+// the restart and the program's own picture it may need included: a minute.
+// A decoder held to two seconds of its own processor time a picture gets them
+// within seconds on a machine loaded many times over; one still at a request
+// after a minute is not decoding (it replies a little at a time, or uses a
+// little processor time now and then and never answers), and is ended.
+constexpr qint64 kRequestWallMs = 60'000;
+qint64 requestWallLimitMs();
+// Holds every thread's requests to `ms` instead, from the next request on (0:
+// kRequestWallMs). The tests' way to a decoder found slow within seconds.
+void limitRequestWallTime(qint64 ms);
 
 // The decoder program this process starts: beside the running program first,
 // else where the build put it; empty when there is none.

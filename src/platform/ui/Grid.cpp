@@ -1,5 +1,7 @@
 #include "platform/ui/Grid.h"
 
+#include "platform/db/EmptyText.h"
+
 #include <QHeaderView>
 #include <algorithm>
 
@@ -24,10 +26,11 @@ qint64 gridRowData(const QTableWidget* grid, int row) {
 }
 
 QString gridText(const QTableWidget* grid, int row, int column) {
-    if (!grid)
-        return {};
-    const QTableWidgetItem* it = grid->item(row, column);
-    return it ? it->text() : QString();
+    // A cell never typed (no item, or an item filled from a NULL) reads as the
+    // empty text, as one typed and emptied does, so every writer that stores a
+    // cell's text stores the same value for an empty cell.
+    const QTableWidgetItem* it = grid ? grid->item(row, column) : nullptr;
+    return db::textOrEmpty(it ? it->text() : QString());
 }
 
 void setGridText(QTableWidget* grid, int row, int column, const QString& text) {

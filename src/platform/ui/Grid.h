@@ -13,7 +13,9 @@ namespace telvo::ui {
 void setGridRowData(QTableWidget* grid, int row, qint64 value);
 qint64 gridRowData(const QTableWidget* grid, int row);
 
-// Text of a cell ("" when the cell has no item) and setting it (creating the item).
+// Text of a cell, never a null string: the empty text when the cell has no
+// item or an item without a text (the one reader of cells whose texts are
+// saved); and setting it (creating the item).
 QString gridText(const QTableWidget* grid, int row, int column);
 void setGridText(QTableWidget* grid, int row, int column, const QString& text);
 

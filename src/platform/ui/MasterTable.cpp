@@ -56,7 +56,8 @@ MasterDefinition definitionOf(const MasterRow& r, MasterDefinition d) {
     d.listKey = d.keyColumn;
     d.listSql = QStringLiteral("SELECT %1, %2 FROM %3").arg(d.keyColumn, d.listText, d.table);
     if (*r.listOrder)
-        d.listSql += QStringLiteral(" ORDER BY ") + text(r.listOrder) + QStringLiteral(", ") + d.keyColumn;
+        d.listSql +=
+            QStringLiteral(" ORDER BY ") + text(r.listOrder) + QStringLiteral(" NULLS FIRST, ") + d.keyColumn;
     d.listSorted = !(r.listFlags & ListFlag::QueryOrder);
     d.listFocusColour = r.listFlags & ListFlag::FocusColour;
     d.listFirst = r.listFlags & ListFlag::First;
