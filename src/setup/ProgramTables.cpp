@@ -306,15 +306,16 @@ void refill(db::Db& d, const OwnTables& own, const QString& schema, const QStrin
     // The identity and serial columns of the tables: they take the backup's
     // numbers (ALWAYS ones too), and their sequences then go on past the
     // largest of them. A serial column's default takes the next number of the
-    // sequence it owns (not of any sequence merely owned by it).
+    // sequence it owns (not of any sequence merely owned by it). The table
+    // is named by its oid: the server may call the function on a column of
+    // another schema's table of the same name before it leaves that row out.
     const QList<QStringList> numbered = rows(
         d,
         own.with +
             QStringLiteral(
                 "SELECT o.relname, a.attname, a.attidentity, q.seq FROM ours o JOIN pg_attribute a ON "
-                "a.attrelid = o.oid CROSS JOIN LATERAL (SELECT pg_get_serial_sequence(format('%I.%I', "
-                "CAST(:s "
-                "AS TEXT), o.relname), a.attname) AS seq) q WHERE a.attnum > 0 AND NOT a.attisdropped AND "
+                "a.attrelid = o.oid CROSS JOIN LATERAL (SELECT pg_get_serial_sequence(CAST(CAST(o.oid AS "
+                "regclass) AS TEXT), a.attname) AS seq) q WHERE a.attnum > 0 AND NOT a.attisdropped AND "
                 "q.seq IS NOT NULL AND (a.attidentity <> '' OR EXISTS (SELECT 1 FROM pg_attrdef ad JOIN "
                 "pg_depend dep ON dep.classid = CAST('pg_attrdef' AS regclass) AND dep.objid = ad.oid WHERE "
                 "ad.adrelid = a.attrelid AND ad.adnum = a.attnum AND dep.refobjid = CAST(q.seq AS "

@@ -103,7 +103,6 @@ const OtherRead kOtherReads[] = {
      "the stored LIB_REG_NO"},
     {"src/library/StudentLoanWriter.cpp", "row.value(QStringLiteral(\"DAYS_ISSUE\")).toDouble()",
      "the stored DAYS_ISSUE"},
-    {"src/library/StaffMembership.cpp", "c.value(k + 3).toDouble()", "the stored LIB_REG_NO"},
     {"src/exams/ResultSheetExport.cpp", "cell.text.toDouble(&isNumber)",
      "a computed result sheet's cell, exported"},
     {"src/students/TransferCertificate.cpp", "q.value(QStringLiteral(\"TC_NO\")).toDouble()",
