@@ -274,6 +274,19 @@ QByteArray withChecksum(QByteArray body) {
     return body + QCryptographicHash::hash(body, QCryptographicHash::Sha256);
 }
 
+// The bytes of the backup `file` before its checksum (empty when unreadable).
+QByteArray bodyOf(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().chopped(32) : QByteArray();
+}
+
+// The backup `file` written again as `body` and its checksum.
+bool writtenWithChecksum(const QString& file, const QByteArray& body) {
+    QFile f(file);
+    const QByteArray bytes = withChecksum(body);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
 QByteArray tagged(quint8 tag, const QVariant& v) {
     QByteArray out;
     QDataStream s(&out, QIODevice::WriteOnly);
@@ -602,18 +615,14 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("crafted.bkf"));
         QVERIFY(backUp(t, file));
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QByteArray body = f.readAll().chopped(32);
-        f.close();
+        QByteArray body = bodyOf(file);
+        QVERIFY(!body.isEmpty());
         const QByteArray key = tagged(1, 1000 + changed) + tagged(3, QStringLiteral("C%1").arg(changed));
         const qsizetype at = body.indexOf(key);
         QVERIFY2(at > 0, "the row to change is in the backup");
         QCOMPARE(body.indexOf(key, at + 1), qsizetype(-1));
         body.replace(at, key.size(), tagged(1, 1001) + tagged(3, QStringLiteral("C%1").arg(changed)));
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(withChecksum(body));
-        f.close();
+        QVERIFY(writtenWithChecksum(file, body));
 
         Target target(t);
         QString error;
@@ -714,10 +723,8 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("crafted.bkf"));
         QVERIFY(backUp(t, file));
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QByteArray body = f.readAll().chopped(32);
-        f.close();
+        QByteArray body = bodyOf(file);
+        QVERIFY(!body.isEmpty());
         const auto text = [](const QString& s) {
             QByteArray out;
             QDataStream d(&out, QIODevice::WriteOnly);
@@ -729,9 +736,7 @@ private slots:
         const qsizetype at = body.indexOf(text(QStringLiteral("2019-04-01T08:30:00Z")));
         QVERIFY2(at > 0, "the stamp is in the backup");
         body.replace(at, text(QStringLiteral("2019-04-01T08:30:00Z")).size(), text(tooLong));
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(withChecksum(body));
-        f.close();
+        QVERIFY(writtenWithChecksum(file, body));
 
         Target target(t);
         QString error;
