@@ -4,6 +4,7 @@
 #include "platform/db/Catalogue.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Identifier.h"
+#include "platform/db/RowBatch.h"
 #include "platform/db/SchemaRunner.h"
 #include "platform/db/SqlQuery.h"
 
@@ -900,7 +901,6 @@ QString BackupWritten::words(const QString& path) const {
 
 QStringList loadDatabase(db::Db& db, const QString& path, const BackupProgress& progress,
                          const AddColumns& addColumns) {
-    verifyBackupFile(path);
     const bool postgres = db.dialect().isPostgres();
     if (!postgres && db::SqlQuery::scalar(db, QStringLiteral("PRAGMA foreign_keys")).toInt() != 0)
         throw db::DbError(db::kGenericDbError,
@@ -908,7 +908,10 @@ QStringList loadDatabase(db::Db& db, const QString& path, const BackupProgress& 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         refuse(QStringLiteral("it cannot be read (%1)").arg(file.errorString()));
-    BackupReader in(&file);
+    // Checked as it is read, in the one reading of the load: a restore
+    // holds the database meanwhile, and sends it something all the while.
+    CheckedReading checked(&file);
+    BackupReader in(&checked);
     in.readHeader();
 
     // The definitions come from the program itself, never from the file, so a
@@ -1011,13 +1014,12 @@ QStringList loadDatabase(db::Db& db, const QString& path, const BackupProgress& 
         if (!lacking.isEmpty() && addColumns)
             for (const QString& c : addColumns(db, name, lacking))
                 there.insert(c.toUpper());
-        QStringList taken, marks;
+        QStringList taken;
         QList<bool> takes;
         for (const QString& c : columns) {
             const bool take = there.remove(c.toUpper());
             takes << take;
             if (take) {
-                marks << QStringLiteral(":v%1").arg(taken.size());
                 taken << c;
             } else if (!leftOut.contains(qualifiedColumn(name, c))) {
                 leftOut << qualifiedColumn(name, c);
@@ -1026,26 +1028,29 @@ QStringList loadDatabase(db::Db& db, const QString& path, const BackupProgress& 
         if (taken.isEmpty() && head.rows > 0)
             refuse(QStringLiteral("it holds rows of the table %1 without any column of it").arg(name));
         const QList<Column> kinds = columnKinds(db, name, taken);
-        db::SqlQuery ins(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                 .arg(name, quotedColumns(taken), marks.join(QStringLiteral(", "))));
-        for (qint64 r = 0; r < head.rows; ++r) {
-            for (int i = 0, at = 0; i < columns.size(); ++i) {
-                const Read v = in.readValue();
-                if (takes[i]) {
-                    ins.bind(marks[at], fitted(v, kinds[at], name.toUpper(), postgres));
-                    ++at;
+        // A batch of rows a statement (RowBatch.h); a refusal names its row.
+        db::RowBatch ins(db, name, quotedColumns(taken), int(taken.size()));
+        try {
+            for (qint64 r = 0; r < head.rows; ++r) {
+                for (int i = 0, at = 0; i < columns.size(); ++i) {
+                    const Read v = in.readValue();
+                    if (takes[i]) {
+                        ins.add(fitted(v, kinds[at], name.toUpper(), postgres));
+                        ++at;
+                    }
                 }
+                ins.endRow();
+                report(name);
             }
-            try {
-                ins.exec();
-            } catch (const db::DbError& e) {
-                refuseRow(e, name.toUpper(), r + 1);
-            }
-            report(name);
+            ins.finish();
+        } catch (const db::DbError& e) {
+            refuseRow(e, name.toUpper(), ins.failedRow());
         }
         report(name);
     }
     in.readEnd();
+    if (in.version() != kVersionWithoutChecksum && !checked.matches())
+        refuse(QStringLiteral("it is damaged or cut off (its checksum does not match)"));
     putReferencesBack(db, setAside);
     for (const QString& st : std::as_const(references))
         db.exec(st);

@@ -94,7 +94,10 @@ bool verifyBackupFile(const QString& path);
 // Reads the backup at `path` into the empty database `db`: creates its tables
 // from the schema section, loads the rows and records the schema files as
 // applied when the backup's database applied them (the time not known for a
-// backup of an earlier format), after verifyBackupFile(). The caller holds the transaction and, on
+// backup of an earlier format); the bytes are checked against the file's
+// checksum as they are read, and a mismatch found at the end refuses the
+// load (verifyBackupFile() is for a look before any database is touched).
+// The caller holds the transaction and, on
 // SQLite, has turned the connection's foreign keys off for it (they cannot be
 // turned off inside a transaction); on PostgreSQL the references are taken
 // off the new tables for the load and put back after it, checked where the

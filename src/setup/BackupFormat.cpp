@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDate>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace telvo::setup::backupformat {
 
@@ -58,6 +59,29 @@ bool verifyBackup(QIODevice& file) {
     if (file.read(kDigestSize) != hash.result())
         refuse(damaged);
     return true;
+}
+
+CheckedReading::CheckedReading(QIODevice* file)
+    : m_file(file), m_size(file->size()), m_hash(QCryptographicHash::Sha256) {
+    open(QIODevice::ReadOnly);
+}
+
+qint64 CheckedReading::readData(char* data, qint64 maxSize) {
+    const qint64 n = m_file->read(data, maxSize);
+    if (n <= 0)
+        return n;
+    const qint64 hashedEnd = m_size - kDigestSize;
+    const qint64 hashed = std::clamp<qint64>(hashedEnd - m_read, 0, n);
+    if (hashed > 0)
+        m_hash.addData(QByteArrayView(data, hashed));
+    if (hashed < n && m_digest.size() < kDigestSize)
+        m_digest.append(data + hashed, qMin<qint64>(n - hashed, kDigestSize - m_digest.size()));
+    m_read += n;
+    return n;
+}
+
+bool CheckedReading::matches() const {
+    return m_read == m_size && m_size >= kDigestSize && m_digest == m_hash.result();
 }
 
 BackupReader::BackupReader(QIODevice* device) : m_in(device) {

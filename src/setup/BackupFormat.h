@@ -1,4 +1,5 @@
 #pragma once
+#include <QCryptographicHash>
 #include <QDataStream>
 #include <QDateTime>
 #include <QIODevice>
@@ -63,6 +64,34 @@ QDate strictDate(const QString& s);
 // for a backup of the first format, written before backups carried a
 // checksum: it has none to check.
 bool verifyBackup(QIODevice& device);
+
+// The bytes of a backup file as they are read, checked on the way: every
+// byte before the digest is hashed as the reader takes it, and once the
+// reading has reached the end, matches() tells whether the digest the file
+// ends with is theirs (so what was loaded is what was checked, however the
+// file changed since an earlier look). `file` is open for reading at its
+// start and outlives this device.
+class CheckedReading : public QIODevice {
+public:
+    explicit CheckedReading(QIODevice* file);
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_size; }
+    // After the whole file was read: the digest at its end is that of the
+    // bytes before it. A file of the first format (no checksum) is refused
+    // by its reader's own checks instead.
+    bool matches() const;
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override;
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QIODevice* m_file;
+    qint64 m_size = 0;
+    qint64 m_read = 0; // bytes read from the file so far
+    QCryptographicHash m_hash;
+    QByteArray m_digest; // the bytes after the hashed ones, as read
+};
 
 // Reads a backup's sections in their order, each checked for its form; the
 // caller judges what they name (the schema files, the tables, the values

@@ -8,11 +8,11 @@
 #include "platform/db/SqlQuery.h"
 #include "setup/BackupFile.h"
 
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QStringList>
 #include <QThread>
 #include <QVariantMap>
+#include <algorithm>
 #include <vector>
 
 namespace telvo::setup {
@@ -87,20 +87,22 @@ QVariantMap with(QVariantMap p, const QString& name, const QVariant& value) {
     throw db::DbError(db::kGenericDbError, sentence);
 }
 
+// The server's lock wait of the rest of the transaction: what is left of
+// the restore's wait (a lock free at once is still taken once it is spent).
+void waitAtMostTheRest(db::Db& d, const QDeadlineTimer& waitEnds) {
+    d.exec(QStringLiteral("SET LOCAL lock_timeout = %1").arg(std::max<qint64>(1, waitEnds.remainingTime())));
+}
+
 // Takes every table of the program in one statement, before anything is
 // changed. A session that reads them (a report) may hold one and ask for
 // another meanwhile: each try waits less than the server takes to look for a
 // deadlock, then lets go of what it took and tries again, until the
-// restore's own wait (the transaction's lock_timeout) is spent. So the
-// restore never holds a table while it waits for one in a circle.
-void lockProgramTables(db::Db& d, const QStringList& tables) {
+// restore's wait is spent (`waitEnds`, one wait for the gate and every try
+// of the tables together). So the restore never holds a table while it
+// waits for one in a circle.
+void lockProgramTables(db::Db& d, const QStringList& tables, const QDeadlineTimer& waitEnds) {
     if (tables.isEmpty())
         return;
-    const qint64 wait =
-        SqlQuery::scalar(d,
-                         QStringLiteral("SELECT EXTRACT(EPOCH FROM CAST(current_setting('lock_timeout') AS "
-                                        "INTERVAL)) * 1000"))
-            .toLongLong();
     const qint64 deadlockCheck =
         SqlQuery::scalar(d,
                          QStringLiteral("SELECT EXTRACT(EPOCH FROM CAST(current_setting('deadlock_timeout') "
@@ -109,25 +111,24 @@ void lockProgramTables(db::Db& d, const QStringList& tables) {
     const qint64 each = std::max<qint64>(10, std::min<qint64>(500, deadlockCheck / 2));
     const QString lock =
         QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(tables.join(QStringLiteral(", ")));
-    QElapsedTimer waited;
-    waited.start();
     for (;;) {
         d.exec(QStringLiteral("SAVEPOINT telvo_restore_locks"));
-        d.exec(QStringLiteral("SET LOCAL lock_timeout = %1").arg(each));
+        d.exec(QStringLiteral("SET LOCAL lock_timeout = %1")
+                   .arg(std::max<qint64>(1, std::min(each, waitEnds.remainingTime()))));
         try {
             d.exec(lock);
             d.exec(QStringLiteral("RELEASE SAVEPOINT telvo_restore_locks"));
-            d.exec(QStringLiteral("SET LOCAL lock_timeout = %1").arg(std::max<qint64>(1, wait)));
+            waitAtMostTheRest(d, waitEnds);
             return;
         } catch (const db::DbError& e) {
             if (e.number() != db::kDbBusy && e.number() != db::kDbDeadlock)
                 throw;
             d.exec(QStringLiteral("ROLLBACK TO SAVEPOINT telvo_restore_locks"));
             d.exec(QStringLiteral("RELEASE SAVEPOINT telvo_restore_locks"));
-            if (wait > 0 && waited.elapsed() >= wait)
+            if (waitEnds.hasExpired())
                 throw;
         }
-        QThread::msleep(20);
+        QThread::msleep(std::clamp<qint64>(waitEnds.remainingTime(), 0, 20));
     }
 }
 
@@ -371,13 +372,15 @@ void refill(db::Db& d, const OwnTables& own, const QString& schema, const QStrin
 
 } // namespace
 
-void replaceProgramTables(db::Db& d, const std::function<void(const AddColumns&)>& loadNew) {
+void replaceProgramTables(db::Db& d, const std::function<void(const AddColumns&)>& loadNew,
+                          const QDeadlineTimer& waitEnds) {
     // A login whose sessions are read-only is told so before it waits for anything.
     if (SqlQuery::scalar(d, QStringLiteral("SELECT current_setting('transaction_read_only')")).toString() ==
         QLatin1String("on"))
         throw db::DbError(db::kDbReadOnly, db::DbError::userMessage(db::kDbReadOnly));
     // The restore gate first, before any table: the saves under way end,
     // and those that begin meanwhile wait before they touch a table.
+    waitAtMostTheRest(d, waitEnds);
     db::takeRestoreGate(d);
     QString schema = installationSchema(d);
     const bool installed = !schema.isEmpty();
@@ -412,7 +415,7 @@ void replaceProgramTables(db::Db& d, const std::function<void(const AddColumns&)
     // rules, policies and row-level security, comments, grants, owner,
     // statistics, publications, the views and functions resting on them):
     // they are emptied and filled again in place.
-    lockProgramTables(d, present);
+    lockProgramTables(d, present, waitEnds);
     refuseWhatCannotBeKept(d, own);
     // A start brings the installation to today's schema; so does a restore,
     // before it fills the tables with rows of today's schema.
@@ -424,7 +427,7 @@ void replaceProgramTables(db::Db& d, const std::function<void(const AddColumns&)
             QStringLiteral(
                 "SELECT format('%I.%I', CAST(:s AS TEXT), relname) FROM ours ORDER BY relname NULLS FIRST"),
         now.params);
-    lockProgramTables(d, tablesNow);
+    lockProgramTables(d, tablesNow, waitEnds);
 
     // The backup is loaded into a work schema of this transaction alone,
     // brought to today's schema there, then copied into the tables.

@@ -2,6 +2,7 @@
 #include "platform/db/Db.h"
 #include "setup/BackupFile.h"
 
+#include <QDeadlineTimer>
 #include <functional>
 
 namespace telvo::setup {
@@ -23,7 +24,8 @@ namespace telvo::setup {
 //
 // In order, before anything changes: the restore gate (RestoreMark.h), so
 // the saves under way end and new ones wait; every table of the program,
-// taken together; then the checks, which refuse in words, naming the object
+// taken together (the gate and the tables wait until `waitEnds` in all, then
+// the restore is refused as busy); then the checks, which refuse in words, naming the object
 // and its table, what a restore could not keep: row-level security that
 // applies to the restoring login, another table's reference to a program's
 // table or another table inheriting from one, an administrator's column that
@@ -41,6 +43,7 @@ namespace telvo::setup {
 // generated column is computed again, an identity column (ALWAYS too) takes
 // the backup's numbers and its sequence goes on past the largest of them, and
 // a column the backup does not have takes its default.
-void replaceProgramTables(db::Db& d, const std::function<void(const AddColumns&)>& loadNew);
+void replaceProgramTables(db::Db& d, const std::function<void(const AddColumns&)>& loadNew,
+                          const QDeadlineTimer& waitEnds);
 
 } // namespace telvo::setup

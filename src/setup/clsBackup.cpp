@@ -14,6 +14,7 @@
 #include "setup/ProgramTables.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -193,7 +194,15 @@ void removeAbandonedRestoreFiles(const QFileInfo& target) {
 // the workstations that have it open read the restored database at their
 // next statement. Removing its journal files or renaming a file over it
 // would leave them on the old file, or lose what they write next.
-void copyIntoDatabase(const db::ConnectionSettings& conn, const QString& work, const QString& dest) {
+//
+// The copy waits at most `waitMs` for the database's write lock (a save
+// under way), then holds it until the last page is in, a part at a time with
+// its progress between them; the saves meanwhile are refused, in words that
+// say a restore is under way, once their own wait is spent (the restore's
+// lock file says kRestoreCopying from before the copy waits). `holding` is
+// called once the first page is in, the lock held.
+void copyIntoDatabase(const db::ConnectionSettings& conn, const QString& work, const QString& dest,
+                      int waitMs, const std::function<void()>& holding) {
     db::ConnectionSettings s = conn;
     s.sqliteFile = work;
     db::Db from;
@@ -201,6 +210,7 @@ void copyIntoDatabase(const db::ConnectionSettings& conn, const QString& work, c
     s.sqliteFile = dest;
     db::Db into;
     into.open(s);
+    into.setRestoring(true);
     if (!from.sqliteHandle() || !into.sqliteHandle())
         throw std::runtime_error("The SQLite connection has no handle to copy the restored database with.");
     // A database in write-ahead-log mode takes pages of its own size only.
@@ -210,13 +220,33 @@ void copyIntoDatabase(const db::ConnectionSettings& conn, const QString& work, c
         from.exec(QStringLiteral("PRAGMA page_size = %1").arg(pageSize));
         from.exec(QStringLiteral("VACUUM"));
     }
+    into.setBusyTimeout(waitMs);
     sqlite3_backup* copy = sqlite3_backup_init(into.sqliteHandle(), "main", from.sqliteHandle(), "main");
     if (!copy)
         throw db::sqliteError(into.sqliteHandle(), sqlite3_errcode(into.sqliteHandle()), {});
-    const int stepped = sqlite3_backup_step(copy, -1);
+    // The first page takes the write lock; then 16 MB of 4 KB pages a part.
+    // The lock, once taken, is kept from part to part until the copy is done.
+    constexpr int kPagesAPart = 4096;
+    int stepped = SQLITE_OK;
+    for (int part = 1; stepped == SQLITE_OK; part = kPagesAPart) {
+        stepped = sqlite3_backup_step(copy, part);
+        if (part == 1 && (stepped == SQLITE_OK || stepped == SQLITE_DONE) && holding)
+            holding();
+    }
     const int finished = sqlite3_backup_finish(copy);
     if (stepped != SQLITE_DONE || finished != SQLITE_OK)
         throw db::sqliteError(into.sqliteHandle(), stepped != SQLITE_DONE ? stepped : finished, {});
+}
+
+// Whether a new connection to the server of `conn` opens now.
+bool serverReachable(const db::ConnectionSettings& conn) {
+    try {
+        db::Db probe;
+        openMaintenance(probe, conn);
+        return true;
+    } catch (const db::DbError&) {
+        return false;
+    }
 }
 
 // The name a restore loads a PostgreSQL database under while the one of
@@ -469,8 +499,30 @@ void clsBackup::loadInOneTransaction(db::Db& target, bool replacing) {
             // while, never for ever: it is then said to be using the
             // database. The wait is the restore's in all, for the saves
             // under way and for the tables (see replaceProgramTables).
-            target.exec(QStringLiteral("SET LOCAL lock_timeout = '60s'"));
-            replaceProgramTables(target, loadAll);
+            const QDeadlineTimer waitEnds(m_waitMs);
+            // The office's saves wait while this transaction holds the gate:
+            // a restoring process that stops sending (stopped, hung) has its
+            // session ended by the server, which rolls it back and lets them
+            // go on. Only a stall is bounded: a statement that works (the
+            // rows going in) runs as long as it takes.
+            if (!sqlite)
+                target.exec(
+                    QStringLiteral("SET LOCAL idle_in_transaction_session_timeout = %1").arg(m_stallMs));
+            try {
+                replaceProgramTables(target, loadAll, waitEnds);
+            } catch (const db::DbError& e) {
+                // The session gone after the restore had sent nothing for
+                // the stall limit, the server still there: the server ended it.
+                if (sqlite || !e.isLostConnection() || target.msSinceLastAnswer() < m_stallMs ||
+                    !serverReachable(m_conn))
+                    throw;
+                throw db::DbError(
+                    db::kGenericDbError,
+                    QStringLiteral("The database server ended the restore's session while it held "
+                                   "the database (it ends a restore that stands still for more than "
+                                   "%1 seconds, so the other workstations can go on saving).")
+                        .arg(m_stallMs / 1000.0));
+            }
         } else {
             loadAll({});
         }
@@ -614,7 +666,8 @@ bool clsBackup::restoreSqlite() {
     int movedError = 0;
     if (m_replace && existed) {
         try {
-            copyIntoDatabase(m_conn, temp, dest);
+            workLock.write(db::kRestoreCopying);
+            copyIntoDatabase(m_conn, temp, dest, m_waitMs, [this] { emit copyingIn(); });
         } catch (...) {
             removeSqliteFiles(temp);
             throw;

@@ -36,7 +36,7 @@ namespace telvo::setup {
 // (alreadyExists() then tells so). The connections to an SQLite database
 // that is replaced need not be closed (they read the restored database at
 // their next statement); a workstation in the middle of a save holds the
-// restore back a while (on PostgreSQL a minute at most).
+// restore back a while, a minute at most in all (see setWaitLimit()).
 class clsBackup : public QObject {
     Q_OBJECT
 public:
@@ -61,6 +61,13 @@ public:
     // schema brought up to date (the first installation adds its first user
     // there); an exception from it fails the restore.
     void setAfterLoad(std::function<void(db::Db&)> hook) { m_afterLoad = std::move(hook); }
+    // How long the restore waits in all for the saves under way and the
+    // tables (SQLite: for the database's write lock) before it is refused as
+    // another workstation using the database, and how long its PostgreSQL
+    // session may send nothing while it holds them before the server ends
+    // it (RestoreMark.h). A minute and ten seconds unless set.
+    void setWaitLimit(int ms) { m_waitMs = ms; }
+    void setStallLimit(int ms) { m_stallMs = ms; }
 
     // The text of the last failure; empty until one occurs.
     QString lastError() const { return m_lastError; }
@@ -79,6 +86,11 @@ public:
 signals:
     // Once with an empty message and 0 before the work starts, then as it goes.
     void percentComplete(const QString& message, int percent);
+    // SQLite, over a database that exists: the restore holds the database's
+    // write lock and copies the restored rows into it (after the last
+    // percentComplete); the saves meanwhile wait and are refused in words
+    // saying a restore is under way (RestoreMark.h).
+    void copyingIn();
 
 private:
     bool checkNames();
@@ -95,6 +107,8 @@ private:
     bool m_replace = true;
     bool m_inPlace = false;
     std::function<void(db::Db&)> m_afterLoad;
+    int m_waitMs = db::kRestoreWaitMs;
+    int m_stallMs = db::kRestoreStallMs;
     QString m_lastError;
     QString m_notice;
     bool m_alreadyExists = false;

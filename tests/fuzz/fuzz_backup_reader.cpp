@@ -1,6 +1,7 @@
 // The backup reader on any bytes: the checksum's check, then every section
-// read in order as a restore reads it, whatever the checksum said (a file of
-// the first format has none; a crafted one can carry a right one). Nothing
+// read in order as a restore reads it, through the checked reading that
+// hashes them on the way, whatever the checksum said (a file of the first
+// format has none; a crafted one can carry a right one). Nothing
 // here may crash, overflow or read past the bytes, nor take memory or time
 // beyond what the bytes bear out; a refusal in words is the only way out.
 #include "setup/BackupFormat.h"
@@ -21,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     file.seek(0);
     try {
-        BackupReader in(&file);
+        CheckedReading checked(&file);
+        BackupReader in(&checked);
         in.readHeader();
         for (quint32 i = 0, n = in.readCount(); i < n; ++i)
             in.readSchemaFile();
@@ -32,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     in.readValue();
         }
         in.readEnd();
+        (void)checked.matches();
     } catch (const BackupRefused&) {
     }
     return 0;

@@ -26,6 +26,7 @@
 #include "platform/db/References.h"
 #include "platform/db/SchemaRunner.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/db/Transaction.h"
 #include "setup/BackupFile.h"
 #include "setup/clsBackup.h"
 
@@ -271,6 +272,19 @@ QStringList exactRows(db::Db& d) {
 // A backup body with its checksum made again, as a crafted file would carry it.
 QByteArray withChecksum(QByteArray body) {
     return body + QCryptographicHash::hash(body, QCryptographicHash::Sha256);
+}
+
+// The bytes of the backup `file` before its checksum (empty when unreadable).
+QByteArray bodyOf(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().chopped(32) : QByteArray();
+}
+
+// The backup `file` written again as `body` and its checksum.
+bool writtenWithChecksum(const QString& file, const QByteArray& body) {
+    QFile f(file);
+    const QByteArray bytes = withChecksum(body);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
 QByteArray tagged(quint8 tag, const QVariant& v) {
@@ -574,6 +588,52 @@ private slots:
         QVERIFY(target.strayFiles().isEmpty());
     }
 
+    // The rows go in a batch at a time: a row the database refuses is named
+    // as it would be alone, whether it is in the first batch, in a later
+    // one or among the last rows, which go in one by one. The backup is
+    // crafted so that the row with key 1000 + `changed` repeats the key of
+    // an earlier row (rows in key order: the seeded centre first).
+    void refusedRowNamedWhereverItsBatch_data() {
+        QTest::addColumn<int>("changed");
+        QTest::addColumn<int>("row");
+        QTest::newRow("in the first batch") << 5 << 6;
+        QTest::newRow("in a later batch") << 180 << 181;
+        QTest::newRow("among the last rows") << 250 << 251;
+    }
+    void refusedRowNamedWhereverItsBatch() {
+        QFETCH(int, changed);
+        QFETCH(int, row);
+        test::TestDb t;
+        {
+            db::Transaction tx;
+            for (int i = 1; i <= 250; ++i)
+                SqlQuery::run(
+                    QStringLiteral("INSERT INTO CENTER_MASTER (CENTER_ID, CENTER_NAME) VALUES (:i, :n)"),
+                    {{QStringLiteral(":i"), 1000 + i}, {QStringLiteral(":n"), QStringLiteral("C%1").arg(i)}});
+            tx.commit();
+        }
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("crafted.bkf"));
+        QVERIFY(backUp(t, file));
+        QByteArray body = bodyOf(file);
+        QVERIFY(!body.isEmpty());
+        const QByteArray key = tagged(1, 1000 + changed) + tagged(3, QStringLiteral("C%1").arg(changed));
+        const qsizetype at = body.indexOf(key);
+        QVERIFY2(at > 0, "the row to change is in the backup");
+        QCOMPARE(body.indexOf(key, at + 1), qsizetype(-1));
+        body.replace(at, key.size(), tagged(1, 1001) + tagged(3, QStringLiteral("C%1").arg(changed)));
+        QVERIFY(writtenWithChecksum(file, body));
+
+        Target target(t);
+        QString error;
+        QVERIFY(!restore(t.settings(), target, file, &error));
+        QCOMPARE(error,
+                 setup::restoreRefusal(file, QStringLiteral("row %1 of the table CENTER_MASTER holds the key "
+                                                            "or number of an earlier row of that table")
+                                                 .arg(row)));
+        QVERIFY(!target.exists());
+    }
+
     // An SQLite database of pages of another size than a new one's (an
     // older SQLite made it, or its administrator chose it) is restored over
     // like any other, and keeps its page size.
@@ -663,10 +723,8 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("crafted.bkf"));
         QVERIFY(backUp(t, file));
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QByteArray body = f.readAll().chopped(32);
-        f.close();
+        QByteArray body = bodyOf(file);
+        QVERIFY(!body.isEmpty());
         const auto text = [](const QString& s) {
             QByteArray out;
             QDataStream d(&out, QIODevice::WriteOnly);
@@ -678,9 +736,7 @@ private slots:
         const qsizetype at = body.indexOf(text(QStringLiteral("2019-04-01T08:30:00Z")));
         QVERIFY2(at > 0, "the stamp is in the backup");
         body.replace(at, text(QStringLiteral("2019-04-01T08:30:00Z")).size(), text(tooLong));
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(withChecksum(body));
-        f.close();
+        QVERIFY(writtenWithChecksum(file, body));
 
         Target target(t);
         QString error;

@@ -4,12 +4,17 @@
 // the database was restored, and from a backup of which date, and goes on
 // saving into the restored database. A workstation that keeps its save open
 // past the restore's wait is said to be using the database, and nothing is
-// restored.
+// restored. The restore's wait is one wait in all, for the saves under way and
+// the tables a report holds; a restoring process that is stopped holds the
+// saves back only a while (PostgreSQL), and the saves refused meanwhile say
+// that a restore is under way.
 #include "BackupTarget.h"
 #include "fixtures/Concurrency.h"
+#include "fixtures/ProcessWait.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Settings.h"
+#include "platform/db/BusyWait.h"
 #include "platform/db/RestoreMark.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
@@ -18,10 +23,12 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <poll.h>
@@ -57,24 +64,72 @@ bool inputOpen() {
     return true;
 }
 
+qint64 now() {
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
 // A workstation in a process of its own, on the database `name`:
 // "save": saves (two tables, in the program's one order, a moment between
 // them) again and again (answering "MARK", see inputOpen()),
-// a clerk's pause between saves, saying "SAVED", "BUSY", "RESTORED <the
-// message>" or "ERROR <number> <text>" for each, until its input closes;
-// "hold": begins a save, says "HOLDING", and keeps it open until its input
-// closes; "late": opens the database, says "OPENED", and saves as "save"
-// does once a line comes on its input.
+// a clerk's pause between saves, saying "SAVED <when> <waited>", "BUSY <when>
+// <waited> <the message>", "RESTORED <the message>" or "ERROR <number>
+// <text>" for each (<when> the time it ended, ms since the epoch, <waited>
+// how long it took, ms), until its input closes;
+// "hold [ms]": begins a save, says "HOLDING", and keeps it open until its
+// input closes, or for that long; "late": opens the database, says
+// "OPENED", and saves as "save" does once a line comes on its input;
+// "report ms": reads a table in a transaction of its own (as a report's
+// queries run), says "HOLDING", and keeps it open that long;
+// "restore <file> [stop]": restores the backup <file> over the database and
+// says "DONE" or "FAILED <the message>"; with "stop" it stops itself
+// (SIGSTOP) once it holds the database: on PostgreSQL as the first table's
+// rows go in, on SQLite as it copies into the database ("STOPPING" first).
 int workstation(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     setDataDir(QString::fromLocal8Bit(argv[2]));
+    const QString name = QString::fromLocal8Bit(argv[3]);
     const QString mode = QString::fromLocal8Bit(argv[4]);
+    const QString extra = argc > 5 ? QString::fromLocal8Bit(argv[5]) : QString();
+    if (mode == QLatin1String("restore")) {
+        ScriptedMessagesGuard msgs;
+        setup::clsBackup r;
+        r.setConnection(test::databaseOfTheTestBackend(name));
+        r.setDatabaseName(name);
+        r.setFileName(extra);
+        bool stopped = argc <= 6 || qstrcmp(argv[6], "stop") != 0;
+        const auto stop = [&] {
+            if (stopped)
+                return;
+            stopped = true;
+            say(QStringLiteral("STOPPING"));
+            std::raise(SIGSTOP);
+        };
+        QObject::connect(&r, &setup::clsBackup::percentComplete, [&](const QString& message, int) {
+            if (postgres() && !message.isEmpty())
+                stop();
+        });
+        QObject::connect(&r, &setup::clsBackup::copyingIn, stop);
+        say(r.restore() ? QStringLiteral("DONE") : QStringLiteral("FAILED ") + r.lastError());
+        return 0;
+    }
     db::Db d;
-    d.open(test::databaseOfTheTestBackend(QString::fromLocal8Bit(argv[3])));
+    d.open(test::databaseOfTheTestBackend(name));
+    if (mode == QLatin1String("report")) {
+        d.exec(QStringLiteral("BEGIN"));
+        SqlQuery::scalar(d, QStringLiteral("SELECT COUNT(*) FROM CENTER_MASTER"));
+        say(QStringLiteral("HOLDING"));
+        QThread::msleep(extra.toULong());
+        d.exec(QStringLiteral("COMMIT"));
+        return 0;
+    }
     if (mode == QLatin1String("hold")) {
         db::Transaction tx(d);
         SqlQuery::run(d, QStringLiteral("UPDATE CENTER_MASTER SET CENTER_CODE_NUM = 1 WHERE CENTER_ID = 1"));
         say(QStringLiteral("HOLDING"));
+        if (!extra.isEmpty()) {
+            QThread::msleep(extra.toULong());
+            return 0;
+        }
         char c = 0;
         while (std::fread(&c, 1, 1, stdin) == 1) {
         }
@@ -88,6 +143,7 @@ int workstation(int argc, char** argv) {
             return 0;
     }
     while (inputOpen()) {
+        const qint64 began = now();
         try {
             db::Transaction tx(d);
             SqlQuery::run(
@@ -98,12 +154,12 @@ int workstation(int argc, char** argv) {
                 d, QStringLiteral("UPDATE CENTER_MASTER SET CENTER_CODE_NUM = COALESCE(CENTER_CODE_NUM, "
                                   "0) + 1 WHERE CENTER_ID = 1"));
             tx.commit();
-            say(QStringLiteral("SAVED"));
+            say(QStringLiteral("SAVED %1 %2").arg(now()).arg(now() - began));
         } catch (const db::DbError& e) {
             if (e.number() == db::kDbRestored)
                 say(QStringLiteral("RESTORED ") + e.description());
             else if (e.number() == db::kDbBusy)
-                say(QStringLiteral("BUSY"));
+                say(QStringLiteral("BUSY %1 %2 %3").arg(now()).arg(now() - began).arg(e.description()));
             else
                 say(QStringLiteral("ERROR %1 %2").arg(e.number()).arg(e.description()));
         }
@@ -117,11 +173,13 @@ struct Workstation {
     QProcess process;
     QStringList said;
 
-    Workstation(const QString& dataDir, const test::TestDb& t, const QString& mode) {
+    Workstation(const QString& dataDir, const test::TestDb& t, const QString& mode,
+                const QStringList& more = {}) {
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start(QCoreApplication::applicationFilePath(),
-                      {QLatin1String(kWorkstationArgument), dataDir,
-                       postgres() ? t.settings().databaseName : t.settings().sqliteFile, mode});
+                      QStringList{QLatin1String(kWorkstationArgument), dataDir,
+                                  postgres() ? t.settings().databaseName : t.settings().sqliteFile, mode} +
+                          more);
     }
     ~Workstation() {
         if (process.state() != QProcess::NotRunning) {
@@ -166,7 +224,7 @@ int count(const QStringList& said, const QString& start) {
 bool savedAfterTold(const QStringList& said) {
     for (int i = 0; i < said.size(); ++i)
         if (said[i].startsWith(QLatin1String("RESTORED")))
-            return said.mid(i + 1).contains(QStringLiteral("SAVED"));
+            return !said.mid(i + 1).filter(QRegularExpression(QStringLiteral("^SAVED"))).isEmpty();
     return false;
 }
 
@@ -178,12 +236,26 @@ int savedUntold(const QStringList& said) {
         return 0;
     int n = 0;
     for (qsizetype i = after + 1; i < said.size() && !said[i].startsWith(QLatin1String("RESTORED")); ++i)
-        n += said[i] == QLatin1String("SAVED") ? 1 : 0;
+        n += said[i].startsWith(QLatin1String("SAVED")) ? 1 : 0;
     return said.mid(0, after).filter(QStringLiteral("RESTORED")).isEmpty() ? n : 0;
 }
 
 QString sourceName(const test::TestDb& t) {
     return postgres() ? t.settings().databaseName : t.settings().sqliteFile;
+}
+
+// The test's database backed up, then changed: a restore that goes through
+// brings the first centre's name back.
+bool changedSince() {
+    return SqlQuery::run(QStringLiteral(
+               "UPDATE CENTER_MASTER SET CENTER_NAME = 'CHANGED SINCE' WHERE CENTER_ID = 1")) == 1;
+}
+
+// A restore of `file` over the test's database.
+void restoring(setup::clsBackup& r, const test::TestDb& t, const QString& file) {
+    r.setConnection(t.settings());
+    r.setDatabaseName(sourceName(t));
+    r.setFileName(file);
 }
 
 // What a workstation says of the save refused after a restore from the
@@ -202,12 +274,33 @@ QString toldOfTheRestore(const QString& file) {
 // Restores the test's own database from `file`.
 bool restoreOver(const test::TestDb& t, const QString& file, QString* error) {
     setup::clsBackup r;
-    r.setConnection(t.settings());
-    r.setDatabaseName(sourceName(t));
-    r.setFileName(file);
+    restoring(r, t, file);
     const bool ok = r.restore();
     *error = r.lastError();
     return ok;
+}
+
+// A save's outcome as a workstation said it: "SAVED" or "BUSY", when it
+// ended and how long it took (ms), and a refusal's message.
+struct Outcome {
+    QString what;
+    qint64 ended = 0, waited = 0;
+    QString message;
+};
+
+std::vector<Outcome> outcomes(const QStringList& said) {
+    std::vector<Outcome> out;
+    for (const QString& line : said) {
+        const QStringList f = line.split(QLatin1Char(' '));
+        if (f.size() >= 3 && (f[0] == QLatin1String("SAVED") || f[0] == QLatin1String("BUSY")))
+            out.push_back({f[0], f[1].toLongLong(), f[2].toLongLong(), f.mid(3).join(QLatin1Char(' '))});
+    }
+    return out;
+}
+
+QString centerName() {
+    return SqlQuery::scalar(QStringLiteral("SELECT CENTER_NAME FROM CENTER_MASTER WHERE CENTER_ID = 1"))
+        .toString();
 }
 
 } // namespace
@@ -227,8 +320,9 @@ private slots:
         for (auto& w : stations)
             QVERIFY(w->waitFor([](const QStringList& s) { return count(s, QStringLiteral("SAVED")) >= 3; }));
 
-        QString error;
-        QVERIFY2(restoreOver(t, file, &error), qPrintable(error));
+        setup::clsBackup r;
+        restoring(r, t, file);
+        QVERIFY2(r.restore(), qPrintable(r.lastError()));
 
         // Told at its next save: once the restore has ended, no save goes
         // through untold.
@@ -267,41 +361,169 @@ private slots:
         const QStringList said = late.stop();
         QCOMPARE(said.value(0), QStringLiteral("OPENED"));
         QCOMPARE(said.value(1), toldOfTheRestore(file));
-        QCOMPARE(said.value(2), QStringLiteral("SAVED"));
+        QVERIFY2(said.value(2).startsWith(QLatin1String("SAVED ")), qPrintable(said.value(2)));
         QVERIFY(msgs->shown.empty());
     }
 
     // A save kept open past the restore's wait: the restore says another
     // workstation was using the database, and the database keeps its rows.
+    // (The wait is lowered from its minute here.)
     void workstationHoldingASave() {
-        if (postgres())
-            QSKIP("the server's wait of a minute is not waited out here");
         ScriptedMessagesGuard msgs;
         test::BackedUpTestDb backedUp;
         const auto& [t, dir, file, ready] = backedUp;
-        QVERIFY(ready);
-        SqlQuery::run(
-            QStringLiteral("UPDATE CENTER_MASTER SET CENTER_NAME = 'CHANGED SINCE' WHERE CENTER_ID = 1"));
+        QVERIFY(ready && changedSince());
         Workstation holder(t.dataDir(), t, QStringLiteral("hold"));
         QVERIFY(holder.waitFor([](const QStringList& s) { return s.contains(QStringLiteral("HOLDING")); }));
 
         setup::clsBackup r;
-        r.setConnection(t.settings());
-        r.setDatabaseName(sourceName(t));
-        r.setFileName(file);
+        restoring(r, t, file);
+        r.setWaitLimit(2000);
         QVERIFY(!r.restore());
         QCOMPARE(r.lastError(),
                  setup::restoreRefusal(file, QStringLiteral("another workstation was using the "
                                                             "database")));
         holder.stop();
-        QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT CENTER_NAME FROM CENTER_MASTER WHERE CENTER_ID = 1"))
-                     .toString(),
-                 QStringLiteral("CHANGED SINCE"));
+        QCOMPARE(centerName(), QStringLiteral("CHANGED SINCE"));
+    }
+
+    // The restore's wait is one wait in all: a save held open most of it,
+    // then a report (PostgreSQL: it holds a table the restore replaces)
+    // holding on past it. The restore gives up once the one wait is spent
+    // (PostgreSQL), or gets through once the save has ended (SQLite, where
+    // a reader does not hold a writer back), never later. The program's wait
+    // is a minute; here it is lowered to 6 s, the save held 4 s and the
+    // report 15 s, as a save held 50 s and a report 100 s against the minute.
+    void oneWaitForTheSavesAndTheTables() {
+        ScriptedMessagesGuard msgs;
+        test::BackedUpTestDb backedUp;
+        const auto& [t, dir, file, ready] = backedUp;
+        QVERIFY(ready && changedSince());
+        Workstation report(t.dataDir(), t, QStringLiteral("report"), {QStringLiteral("15000")});
+        QVERIFY(report.waitFor([](const QStringList& s) { return s.contains(QStringLiteral("HOLDING")); }));
+        Workstation holder(t.dataDir(), t, QStringLiteral("hold"), {QStringLiteral("4000")});
+        QVERIFY(holder.waitFor([](const QStringList& s) { return s.contains(QStringLiteral("HOLDING")); }));
+
+        constexpr qint64 kWait = 6000;
+        setup::clsBackup r;
+        restoring(r, t, file);
+        r.setWaitLimit(int(kWait));
+        QElapsedTimer took;
+        took.start();
+        const bool restored = r.restore();
+        const qint64 ms = took.elapsed();
+        // The restore's own work on the test's small database is well
+        // under the slack.
+        QVERIFY2(ms <= kWait + 2000, qPrintable(QStringLiteral("the restore took %1 ms").arg(ms)));
+        if (postgres()) {
+            QVERIFY(!restored);
+            QVERIFY2(ms >= kWait - 500, qPrintable(QStringLiteral("the restore took %1 ms").arg(ms)));
+            QCOMPARE(r.lastError(), setup::restoreRefusal(
+                                        file, QStringLiteral("another workstation was using the database")));
+            QCOMPARE(centerName(), QStringLiteral("CHANGED SINCE"));
+        } else {
+            QVERIFY2(restored, qPrintable(r.lastError()));
+            QVERIFY2(ms >= 3000, qPrintable(QStringLiteral("the restore took %1 ms").arg(ms)));
+            QVERIFY(centerName() != QLatin1String("CHANGED SINCE"));
+        }
+        QVERIFY(msgs->shown.empty());
+    }
+
+    // A restoring process stopped while it holds the database (as by a
+    // debugger, or a machine that hangs): the saves meanwhile wait no longer
+    // than their own lock wait and are refused in words saying a restore is
+    // under way. On PostgreSQL the server ends the stopped restore's session
+    // once it has sent nothing for the restore's stall limit (10 s), so the
+    // saves go on before the process is let go after 20 s, and the restore
+    // says why it failed, with nothing restored. On SQLite the stopped
+    // process keeps the database's write lock until it goes on (nothing
+    // outside a process can take a lock it holds) and then completes.
+    void stoppedRestore() {
+        ScriptedMessagesGuard msgs;
+        test::BackedUpTestDb backedUp;
+        const auto& [t, dir, file, ready] = backedUp;
+        QVERIFY(ready && changedSince());
+        std::vector<std::unique_ptr<Workstation>> stations;
+        for (int i = 0; i < 2; ++i)
+            stations.push_back(std::make_unique<Workstation>(t.dataDir(), t, QStringLiteral("save")));
+        for (auto& w : stations)
+            QVERIFY(w->waitFor([](const QStringList& s) { return count(s, QStringLiteral("SAVED")) >= 3; }));
+
+        Workstation restorer(t.dataDir(), t, QStringLiteral("restore"), {file, QStringLiteral("stop")});
+        QVERIFY(
+            restorer.waitFor([](const QStringList& s) { return s.contains(QStringLiteral("STOPPING")); }));
+        const pid_t pid = pid_t(restorer.process.processId());
+        QElapsedTimer waitingForStop;
+        waitingForStop.start();
+        while (test::processState(pid) != 'T' && waitingForStop.elapsed() < 30000)
+            QThread::msleep(5);
+        QCOMPARE(test::processState(pid), 'T');
+        const qint64 stoppedAt = now();
+        const qint64 stopFor = postgres() ? 20000 : 8000;
+        while (now() - stoppedAt < stopFor) {
+            QThread::msleep(100);
+            for (auto& w : stations)
+                w->read();
+        }
+        const qint64 goesOnAt = now();
+        ::kill(pid, SIGCONT);
+        QVERIFY(restorer.waitFor([](const QStringList& s) {
+            return !s.filter(QRegularExpression(QStringLiteral("^(DONE|FAILED)"))).isEmpty();
+        }));
+        const QString result =
+            restorer.said.filter(QRegularExpression(QStringLiteral("^(DONE|FAILED)"))).first();
+
+        for (auto& w : stations) {
+            w->process.write("MARK\n");
+            QVERIFY(w->waitFor([](const QStringList& s) { return s.contains(QStringLiteral("AFTER")); }));
+        }
+        int refusedMeanwhile = 0;
+        qint64 firstSavedMeanwhile = 0;
+        for (auto& w : stations) {
+            const QStringList said = w->stop();
+            QVERIFY2(count(said, QStringLiteral("ERROR")) == 0,
+                     qPrintable(said.filter(QStringLiteral("ERROR")).join(QLatin1Char('\n'))));
+            for (const Outcome& o : outcomes(said)) {
+                if (o.ended <= stoppedAt || o.ended - o.waited >= goesOnAt)
+                    continue;
+                // Begun while the restore was stopped: no save waits longer
+                // than its own wait, a little slack for a busy machine.
+                QVERIFY2(o.waited <= db::kLockWaitMs + 1500,
+                         qPrintable(QStringLiteral("a save waited %1 ms").arg(o.waited)));
+                if (o.what == QLatin1String("BUSY")) {
+                    QCOMPARE(o.message, db::restoreUnderWayMessage());
+                    ++refusedMeanwhile;
+                } else if (o.ended < goesOnAt && firstSavedMeanwhile == 0) {
+                    firstSavedMeanwhile = o.ended;
+                }
+            }
+        }
+        QVERIFY(refusedMeanwhile > 0);
+        if (postgres()) {
+            // Saving again before the stopped restore went on: within the
+            // stall limit and one save's wait of the stop.
+            QVERIFY2(firstSavedMeanwhile > 0, "no save went through while the restore was stopped");
+            QVERIFY2(firstSavedMeanwhile - stoppedAt <= db::kRestoreStallMs + db::kLockWaitMs + 2000,
+                     qPrintable(QStringLiteral("saves went on %1 ms after the stop")
+                                    .arg(firstSavedMeanwhile - stoppedAt)));
+            QCOMPARE(result,
+                     QStringLiteral("FAILED ") +
+                         setup::restoreRefusal(
+                             file, QStringLiteral("the database server ended the restore's session "
+                                                  "while it held the database (it ends a restore that "
+                                                  "stands still for more than 10 seconds, so the other "
+                                                  "workstations can go on saving)")));
+            QCOMPARE(centerName(), QStringLiteral("CHANGED SINCE"));
+        } else {
+            QCOMPARE(result, QStringLiteral("DONE"));
+            QVERIFY(centerName() != QLatin1String("CHANGED SINCE"));
+        }
+        QVERIFY(msgs->shown.empty());
     }
 };
 
 int main(int argc, char** argv) {
-    if (argc == 5 && qstrcmp(argv[1], kWorkstationArgument) == 0)
+    if (argc >= 5 && qstrcmp(argv[1], kWorkstationArgument) == 0)
         return workstation(argc, argv);
     QCoreApplication app(argc, argv);
     TestRestoreWhileSaving t;

@@ -4,10 +4,13 @@
 namespace telvo::db {
 
 // How long a SQLite write waits for another workstation's write lock before it
-// is refused with "Another workstation is saving; try again.".
+// is refused with "Another workstation is saving; try again." (with
+// restoreUnderWayMessage() while a restore copies into the database,
+// RestoreMark.h).
 constexpr int kSqliteBusyWaitMs = 5000;
-// How long a PostgreSQL save waits in all for the locks it needs (its
-// document, the masters it names, its number series), then is refused the same way.
+// How long a PostgreSQL save waits in all for the locks it needs (the
+// restore gate, its document, the masters it names, its number series), then
+// is refused the same way (the gate: with restoreUnderWayMessage()).
 constexpr int kLockWaitMs = kSqliteBusyWaitMs;
 // The lock wait left is sent to the server only once it has shrunk by more
 // than this, so a save that met no lock costs no statement more.

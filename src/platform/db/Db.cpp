@@ -338,6 +338,7 @@ void Db::exec(const QString& sql) {
         if (!r)
             failPostgresConnection(m_pg, sql);
         checkPostgresResult(r, sql);
+        noteAnswer();
         const bool committed = qstrcmp(PQcmdStatus(r), "COMMIT") == 0;
         PQclear(r);
         noteEnd(committed);

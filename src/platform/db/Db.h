@@ -3,6 +3,7 @@
 #include "platform/db/Dialect.h"
 #include "platform/db/RestoreMark.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
@@ -180,6 +181,13 @@ public:
     // What is left of the transaction's lock wait (ms; may be below zero).
     qint64 lockWaitLeft() const { return m_lockWaitLeft; }
 
+    // PostgreSQL: how long ago the server last answered a statement of this
+    // connection (ms; -1 before the first answer). A session the server ended
+    // while its client sent nothing (a restore's stall limit) is told apart
+    // by it from one ended at once.
+    qint64 msSinceLastAnswer() const { return m_lastAnswer.isValid() ? m_lastAnswer.elapsed() : -1; }
+    void noteAnswer() { m_lastAnswer.start(); }
+
     // What the connection knows of the restores of its database (RestoreMark.h).
     RestoreMarkSeen& restoreMarkSeen() { return m_restoreMarkSeen; }
     // A connection a restore runs on: its transactions neither take the
@@ -218,6 +226,7 @@ private:
     std::vector<LoggedStatement>* m_log = nullptr;
     RestoreMarkSeen m_restoreMarkSeen;
     bool m_restoring = false;
+    QElapsedTimer m_lastAnswer;
     void transactionEnded() { m_heldSeries.clear(); }
     // Empties the cache; `onServer`: the session lets go of them too (not
     // when it is about to end).

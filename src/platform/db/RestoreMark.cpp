@@ -6,7 +6,13 @@
 #include "platform/db/DbError.h"
 #include "platform/db/SqlQuery.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace telvo::db {
 
@@ -65,6 +71,40 @@ QString restoredMessage(const QDateTime& backupWritten) {
              when.isEmpty() ? QStringLiteral("the backup was written") : when);
 }
 
+QString restoreUnderWayMessage() {
+    return QStringLiteral("A restore of the database is under way. This was not saved; save again once the "
+                          "restore has ended.");
+}
+
+bool sqliteRestoreCopying(const QString& databaseFile) {
+    const QFileInfo target(databaseFile);
+    const QString prefix = QStringLiteral(".%1.restoring-").arg(target.fileName());
+    const QDir dir = target.absoluteDir();
+    for (const QString& name :
+         dir.entryList({prefix + QStringLiteral("*.lock")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const int fd = ::open(QFile::encodeName(dir.filePath(name)).constData(),
+                              O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        bool copying = false;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) {
+            char said[sizeof kRestoreCopying] = {};
+            const ssize_t n = ::pread(fd, said, sizeof said - 1, 0);
+            // Asked of the system, not taken: held by a living restore.
+            struct flock probe {};
+            probe.l_type = F_RDLCK;
+            probe.l_whence = SEEK_SET;
+            copying = n == ssize_t(sizeof said - 1) && qstrcmp(said, kRestoreCopying) == 0 &&
+                      ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+        }
+        ::close(fd);
+        if (copying)
+            return true;
+    }
+    return false;
+}
+
 void readRestoreMarkAtOpen(Db& db) {
     RestoreMarkSeen& seen = db.restoreMarkSeen();
     const QString database = databaseOf(db);
@@ -84,8 +124,17 @@ void readRestoreMarkAtOpen(Db& db) {
 void checkRestoreMark(Db& db) {
     if (db.isRestoring())
         return;
-    if (db.dialect().isPostgres())
-        db.exec(QStringLiteral("SELECT pg_advisory_xact_lock_shared(%1, 0)").arg(kRestoreGateClass));
+    if (db.dialect().isPostgres()) {
+        try {
+            db.exec(QStringLiteral("SELECT pg_advisory_xact_lock_shared(%1, 0)").arg(kRestoreGateClass));
+        } catch (const DbError& e) {
+            // Only a restore takes the gate exclusive: a save waits for it
+            // only while a restore holds it or waits for it.
+            if (e.number() == kDbBusy)
+                throw DbError(kDbBusy, restoreUnderWayMessage(), e.sql());
+            throw;
+        }
+    }
     RestoreMarkSeen& seen = db.restoreMarkSeen();
     Mark now;
     if (!seen.tableSeen) {

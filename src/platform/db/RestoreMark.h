@@ -22,10 +22,24 @@ class Db;
 // saves under way to end, and a save that begins meanwhile waits for the
 // restore, never for a table the restore holds: neither waits on the other
 // in a circle. On SQLite the write transaction is the gate.
+//
+// A restore holds the office's saves back only so long: it waits at most
+// kRestoreWaitMs in all for the saves under way and for the tables, and the
+// server ends its session (rolling it back, which lets go of the gate) once
+// it has sent nothing for kRestoreStallMs while it holds them, so a restoring
+// process that was stopped or hangs frees the database; its work itself (the
+// rows going in) is not cut. A save meanwhile waits its own lock wait
+// (BusyWait.h) and is then refused with restoreUnderWayMessage().
 
 // The number a save is refused with when the database was restored since the
 // connection last looked.
 constexpr qint32 kDbRestored = qint32(0x80040E3Au);
+
+// How long a restore waits in all for the saves under way and the tables it
+// replaces (on SQLite: for the database's write lock), and how long the
+// restoring session may send nothing while it holds them.
+constexpr int kRestoreWaitMs = 60000;
+constexpr int kRestoreStallMs = 10000;
 
 // What a connection knows of the restores of its database.
 struct RestoreMarkSeen {
@@ -40,6 +54,18 @@ struct RestoreMarkSeen {
 // its numbers are given again.
 QString restoredMessage(const QDateTime& backupWritten);
 
+// The message of a save refused because a restore of the database held it
+// back past its lock wait.
+QString restoreUnderWayMessage();
+
+// SQLite: true when a restore of the database file `databaseFile` is
+// copying the restored rows into it now (it holds the database's write lock
+// for that while). Its lock file beside the database,
+// ".<file>.restoring-<n>.lock", is held by a living process and says
+// kRestoreCopying; the lock is only looked at, never taken.
+bool sqliteRestoreCopying(const QString& databaseFile);
+inline constexpr char kRestoreCopying[] = "copying";
+
 // Called by Db::open: reads the mark of a database it opens for the first
 // time (not when it opens the same one again after a lost connection).
 void readRestoreMarkAtOpen(Db& db);
@@ -51,6 +77,7 @@ void checkRestoreMark(Db& db);
 
 // The restore: takes the gate exclusive inside its transaction (PostgreSQL),
 // waiting at most the transaction's lock_timeout for the saves under way.
+// The caller sets that to what is left of the restore's wait.
 void takeRestoreGate(Db& db);
 
 // The restore: leaves a new mark in the restored database, naming when the

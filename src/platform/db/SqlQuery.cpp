@@ -404,6 +404,7 @@ void SqlQuery::execPg() {
             m_db.spendLockWait(timer.elapsed());
         m_res.reset(r);
         checkPg(r);
+        m_db.noteAnswer();
     } catch (const DbError&) {
         // A failed statement is not kept: the next use prepares it afresh.
         m_reusable = false;

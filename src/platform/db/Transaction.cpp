@@ -24,6 +24,14 @@ void beginSqliteWrite(Db& db) {
         db.setBusyTimeout(kSqliteBusyWaitMs - kSqliteQuietWaitMs);
         try {
             db.exec(begin);
+        } catch (const DbError& again) {
+            db.setBusyTimeout(kSqliteBusyWaitMs);
+            // The workstation that holds the write lock may be a restore
+            // copying the restored rows in: the save says so.
+            if (again.number() == kDbBusy && !db.isRestoring() &&
+                sqliteRestoreCopying(db.settings().sqliteFile))
+                throw DbError(kDbBusy, restoreUnderWayMessage(), again.sql());
+            throw;
         } catch (...) {
             db.setBusyTimeout(kSqliteBusyWaitMs);
             throw;

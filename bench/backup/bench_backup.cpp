@@ -1,0 +1,235 @@
+// Times a backup of the large generated school (three firms, 5,000 students,
+// a year of receipts, 600 staff with a year of musters and sheets) and a
+// restore of that backup over the school's existing database, replacing it,
+// as the backup and restore service runs them. Against them, through the
+// client library on the same database in the same run: every row of the
+// program's tables read (the least a backup does), and every row of them
+// copied once inside the database into a table of its own (the least a
+// restore that writes every row again does). The turns take the program and
+// the raw side by turns (Turns.h).
+//   bench_backup [--backend=sqlite|postgresql] [--repeats=N] [--school=NAME]
+//                [benchmark options]
+// --school keeps the generated school between runs (a PostgreSQL database of
+// that name on the server, or the SQLite file of that path): a run that finds
+// it uses it as it is, so two builds can be timed by turns, each on its own
+// school, without generating it again. Without it a throwaway database is made
+// and dropped.
+// PostgreSQL: the server of TELVO_BENCH_PGHOST / TELVO_BENCH_PGPORT /
+// TELVO_BENCH_PGUSER (default 127.0.0.1:5432, postgres).
+#include "../common/BenchDatabase.h"
+#include "../common/RawSql.h"
+#include "../common/Turns.h"
+#include "SchoolGenerator.h"
+#include "platform/db/Catalogue.h"
+#include "platform/db/SchemaRunner.h"
+#include "platform/db/SqlQuery.h"
+#include "setup/BackupFile.h"
+#include "setup/clsBackup.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <stdexcept>
+
+using namespace telvo;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+db::ConnectionSettings g_settings;
+bool g_kept = false;
+QTemporaryDir g_dir;
+QString g_schoolBackup; // written once before the turns: what each restore restores
+QStringList g_tables;   // the program's tables the school's database holds
+std::unique_ptr<bench::RawConnection> g_raw;
+bench::Figures g_backup, g_restore;
+
+double seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+// The backup and restore service on the school's database and the file `file`.
+void serve(const QString& file, bool (setup::clsBackup::*operation)()) {
+    setup::clsBackup b;
+    b.setConnection(g_settings);
+    b.setDatabaseName(g_settings.backend == db::Backend::SQLite ? g_settings.sqliteFile
+                                                                : g_settings.databaseName);
+    b.setFileName(file);
+    b.setReplaceDatabase(true);
+    if (!(b.*operation)())
+        throw std::runtime_error(b.lastError().toStdString());
+}
+
+void backUp(const QString& file) {
+    serve(file, &setup::clsBackup::backup);
+}
+
+void restoreOver(const QString& file) {
+    serve(file, &setup::clsBackup::restore);
+}
+
+// The raw side of a backup: every row of every table read, every cell.
+qint64 readEveryRow() {
+    qint64 cells = 0;
+    for (const QString& t : std::as_const(g_tables))
+        cells += g_raw->run({QStringLiteral("SELECT * FROM %1").arg(t), {}});
+    return cells;
+}
+
+// The raw side of a restore: every row of every table written once more,
+// copied inside the database into a table of its own, then dropped.
+void copyEveryRow() {
+    for (const QString& t : std::as_const(g_tables)) {
+        g_raw->run({QStringLiteral("CREATE TABLE bench_copy AS SELECT * FROM %1").arg(t), {}});
+        g_raw->run({QStringLiteral("DROP TABLE bench_copy"), {}});
+    }
+}
+
+// One turn of a case: the program and the raw side one after the other, the
+// order swapped each turn.
+void turn(bench::Figures& f, const std::function<void()>& program, const std::function<void()>& raw) {
+    const bool programFirst = f.turns() % 2 == 0;
+    double prog = 0, rawSeconds = 0;
+    for (int side = 0; side < 2; ++side) {
+        const auto a = Clock::now();
+        if ((side == 0) == programFirst) {
+            program();
+            prog = seconds(a, Clock::now());
+        } else {
+            raw();
+            rawSeconds = seconds(a, Clock::now());
+        }
+    }
+    f.prog.push_back(prog);
+    f.raw.push_back(rawSeconds);
+}
+
+void BM_Backup(benchmark::State& state) {
+    const QString file = g_dir.filePath(QStringLiteral("turn.tbk"));
+    for (auto _ : state) {
+        turn(
+            g_backup, [&] { backUp(file); }, [] { readEveryRow(); });
+        state.SetIterationTime(g_backup.prog.back());
+    }
+    g_backup.count(state);
+    state.counters["MB"] = double(QFileInfo(file).size()) / 1e6;
+}
+
+void BM_RestoreReplacing(benchmark::State& state) {
+    for (auto _ : state) {
+        turn(
+            g_restore, [] { restoreOver(g_schoolBackup); }, [] { copyEveryRow(); });
+        state.SetIterationTime(g_restore.prog.back());
+    }
+    g_restore.count(state);
+}
+
+bool keptSchoolThere(bool postgres, const QString& name) {
+    if (!postgres)
+        return QFileInfo(name).isFile();
+    db::Db admin;
+    admin.open(bench::benchServer());
+    return db::SqlQuery::scalar(admin, QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :n"),
+                                {{QStringLiteral(":n"), name}})
+        .isValid();
+}
+
+void openSchool(bool postgres, const QString& kept) {
+    QElapsedTimer t;
+    t.start();
+    g_kept = !kept.isEmpty();
+    bool generate = true;
+    if (g_kept) {
+        if (postgres) {
+            g_settings = bench::benchServer();
+            g_settings.databaseName = kept;
+        } else {
+            g_settings = {};
+            g_settings.sqliteFile = QFileInfo(kept).absoluteFilePath();
+        }
+        generate = !keptSchoolThere(postgres, kept);
+        if (generate && postgres) {
+            db::Db admin;
+            admin.open(bench::benchServer());
+            admin.exec(QStringLiteral("CREATE DATABASE %1").arg(kept));
+        }
+        db::Db::main().open(g_settings);
+        db::SchemaRunner().migrate();
+    } else {
+        g_settings = bench::openBenchDatabase(postgres, QStringLiteral("telvo_bench_backup"));
+    }
+    auto& db = db::Db::main();
+    if (generate) {
+        bench::generateSchool(db);
+        bench::generateStaff(db);
+        if (postgres)
+            db.exec(QStringLiteral("ANALYZE"));
+    }
+    const QStringList program = setup::programTables();
+    for (const QString& t : db::Catalogue::tables(db))
+        if (program.contains(t, Qt::CaseInsensitive))
+            g_tables << t;
+    const qint64 students =
+        db::SqlQuery::scalar(db, QStringLiteral("SELECT COUNT(*) FROM STUDENT_MASTER")).toLongLong();
+    std::printf("school: %lld students, %lld tables, %s in %.1f s (%s)\n", students, qint64(g_tables.size()),
+                generate ? "generated" : "found kept", double(t.elapsed()) / 1000.0,
+                postgres ? "PostgreSQL" : "SQLite");
+    std::fflush(stdout);
+    g_schoolBackup = g_dir.filePath(QStringLiteral("school.tbk"));
+    backUp(g_schoolBackup);
+    g_raw = bench::RawConnection::open(g_settings);
+}
+
+void closeSchool() {
+    g_raw.reset();
+    if (g_kept)
+        db::Db::main().close();
+    else
+        bench::dropBenchDatabase(g_settings);
+}
+
+void printTurns(const char* name, const bench::Figures& f) {
+    std::printf("%-20s %12.1f %12.1f %8.2f %6zu   turns (s):", name, 1000.0 * bench::median(f.prog),
+                1000.0 * bench::median(f.raw), f.ratio(), f.turns());
+    for (size_t i = 0; i < f.prog.size(); ++i)
+        std::printf(" %.2f/%.2f", f.prog[i], f.raw[i]);
+    std::printf("\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral("bench"));
+    bench::BenchArguments args(argc, argv);
+    const bool postgres = args.postgres();
+    const QString kept = args.take(QStringLiteral("--school=")).value_or(QString());
+    benchmark::Initialize(args.count(), args.values());
+    openSchool(postgres, kept);
+    // Cases of seconds each: one turn per repeat (three without --repeats).
+    const int turns = std::max(args.repeats(), 1) * (args.repeats() > 0 ? 1 : 3);
+    benchmark::RegisterBenchmark("BM_Backup", BM_Backup)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(turns);
+    benchmark::RegisterBenchmark("BM_RestoreReplacing", BM_RestoreReplacing)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(turns);
+    {
+        benchmark::ConsoleReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    }
+    std::printf("\n%-20s %12s %12s %8s %6s   (medians over the turns; program/raw seconds of each)\n", "case",
+                "program ms", "raw ms", "ratio", "turns");
+    printTurns("backup", g_backup);
+    printTurns("restore replacing", g_restore);
+    closeSchool();
+    benchmark::Shutdown();
+    return 0;
+}
