@@ -56,8 +56,6 @@ constexpr double kNsPixelWritten = 6;
 constexpr double kNsPixelWhole = 28; // decoded whole (interlaced, deep), then scaled down
 constexpr double kNsBitmapByte = 2;  // read as it is
 constexpr double kNsInflatedByte = 0.5;
-// The most bytes deflate's data inflates to, a byte.
-constexpr double kInflatedMost = 1032;
 // A JPEG decoded to fit kDecodedSideLimit is scaled while it is decoded: the
 // reader writes at most twice that a side.
 constexpr qint64 kJpegPixelsWritten = qint64(2 * kDecodedSideLimit) * (2 * kDecodedSideLimit);
@@ -130,7 +128,7 @@ Plan pngPlan(const QByteArray& bytes) {
     // Its texts are removed before it is decoded (withoutPngText); its colour
     // profile is inflated to its end.
     costed(p, double(png->rowBytes) * kNsPngRowByte + double(png->dataBytes) * kNsPngCodedByte +
-                  double(png->profileBytes) * kInflatedMost * kNsInflatedByte +
+                  double(png->profileInflated) * kNsInflatedByte +
                   double(areaOrZero(p.judged)) * (rowByRow ? kNsPixelWritten : kNsPixelWhole));
     return p;
 }
@@ -162,7 +160,7 @@ Plan iconPlan(const QByteArray& bytes, const QByteArray& format) {
     // data to its rows and removes its texts (iconPrepared).
     costed(p, double(areaOrZero(p.judged)) * kNsPixelWhole + double(bytes.size()) * kNsCodedByte +
                   double(icon.pngRowBytes) * kNsPngRowByte + double(icon.pngDataBytes) * kNsPngCodedByte +
-                  double(icon.pngProfileBytes) * kInflatedMost * kNsInflatedByte +
+                  double(icon.pngProfileInflated) * kNsInflatedByte +
                   double(icon.pngPixels) * kNsPixelWritten);
     return p;
 }
@@ -402,16 +400,20 @@ QByteArray iconPrepared(const QByteArray& given) {
 
 } // namespace
 
-QImage decodeHere(const QByteArray& given, const Plan& plan, const QSize& box, QImage* into) {
-    const bool icon = plan.format == "ico" || plan.format == "cur";
-    const bool costsItsSize = plan.format == "png"   ? pngDataFitsRows(given)
-                              : plan.format == "gif" ? gifCodesFitImage(given)
-                                                     : true;
+QByteArray forTheReader(const QByteArray& bytes, const Plan& plan) {
+    if (plan.format == "png")
+        return pngDataFitsRows(bytes) ? withoutPngText(bytes) : QByteArray();
+    if (plan.format == "gif")
+        return gifCodesFitImage(bytes) ? bytes : QByteArray();
     // An icon's PNGs are held to their rows and lose their texts as a PNG does.
-    const QByteArray bytes = plan.format == "png" ? withoutPngText(given)
-                             : icon               ? iconPrepared(given)
-                                                  : given;
-    if (!plan.picture || !plan.within || !plan.whole || !costsItsSize || bytes.isEmpty()) {
+    if (plan.format == "ico" || plan.format == "cur")
+        return iconPrepared(bytes);
+    return bytes;
+}
+
+QImage decodeHere(const QByteArray& given, const Plan& plan, const QSize& box, QImage* into) {
+    const QByteArray bytes = plan.picture && plan.within && plan.whole ? forTheReader(given, plan) : QByteArray();
+    if (bytes.isEmpty()) {
         if (into)
             *into = QImage();
         return {};

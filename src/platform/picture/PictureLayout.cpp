@@ -278,6 +278,7 @@ std::optional<PngLayout> readPng(const QByteArray& bytes) {
         }
         return true;
     });
+    out.profileInflated = std::min<qint64>(out.profileBytes * 1032, 8'000'000);
     out.rowBytes = pngRowBytes(w, h, out.bitDepth, out.colourType, out.interlaced);
     // Compressed, the rows take at most about what they take raw (an
     // encoder's worst is an eighth more, on noise): more data than that is
@@ -399,7 +400,7 @@ std::optional<IconLayout> readIcon(const QByteArray& bytes) {
             if (lastPng) {
                 out.pngDataBytes += lastPng->dataBytes;
                 out.pngRowBytes += lastPng->rowBytes;
-                out.pngProfileBytes += lastPng->profileBytes;
+                out.pngProfileInflated += lastPng->profileInflated;
                 out.pngPixels += area(lastPng->pixels);
             }
         }

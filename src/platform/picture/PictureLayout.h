@@ -53,6 +53,10 @@ struct PngLayout {
     qint64 dataBytes = 0;    // the compressed image data, all its chunks
     qint64 textBytes = 0;    // the compressed texts (zTXt, iTXt), all their chunks
     qint64 profileBytes = 0; // the compressed colour profile (iCCP)
+    // What the reader inflates of the profile: at most a thousand and
+    // thirty-two bytes a byte, and libpng inflates no chunk past 8,000,000
+    // bytes (its PNG_USER_CHUNK_MALLOC_MAX).
+    qint64 profileInflated = 0;
 };
 // The inflated bytes of a PNG's rows (pngRowBytes of its header's values).
 qint64 pngRowBytes(qint64 width, qint64 height, int bitDepth, int colourType, bool interlaced);
@@ -86,7 +90,7 @@ struct IconLayout {
     // their rows inflate to, their compressed colour profiles, their pixels.
     qint64 pngDataBytes = 0;
     qint64 pngRowBytes = 0;
-    qint64 pngProfileBytes = 0;
+    qint64 pngProfileInflated = 0;
     qint64 pngPixels = 0;
 };
 // Bytes that start as an icon or a cursor with at least one image.

@@ -121,9 +121,11 @@ private slots:
         // judged by what decoding it costs, the same on every path and at any
         // load: every block of every scan is a step of the decoder's, so the
         // refinement bomb (480 scans over 65,536 blocks) is refused as a JPEG
-        // of as many scans would be whose data held to its end.
+        // of as many scans would be whose data held to its end. An icon's
+        // PNG loses its texts as a PNG of its own does.
         const QStringList pictures{QStringLiteral("photograph.jpg"), QStringLiteral("png-ztxt.png"),
-                                   QStringLiteral("png-itxt.png"), QStringLiteral("ico-65535-entries.ico")};
+                                   QStringLiteral("png-itxt.png"), QStringLiteral("ico-65535-entries.ico"),
+                                   QStringLiteral("ico-png-602-ztxt.ico")};
         const QStringList either;
         for (auto it = m_bytes.cbegin(); it != m_bytes.cend(); ++it)
             QTest::newRow(qPrintable(it.key())) << it.key()

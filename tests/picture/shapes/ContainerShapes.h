@@ -12,42 +12,13 @@
 namespace telvo::test::shapes {
 
 using telvo::test::pictures::crafted::deflated;
+using telvo::test::pictures::crafted::deflatedWithTail;
 using telvo::test::pictures::crafted::pngHeader;
 
 inline QByteArray randomBytes(qsizetype n, QRandomGenerator& r) {
     QByteArray out((n + 3) & ~qsizetype(3), '\0');
     r.fillRange(reinterpret_cast<quint32*>(out.data()), out.size() / 4);
     out.truncate(n);
-    return out;
-}
-
-// `raw` deflated at `level`, then `tailMB` megabytes of zeros more: after a
-// full flush a megabyte of zeros always compresses to the same bytes, made
-// once and repeated.
-inline QByteArray deflatedWithTail(const QByteArray& raw, int level, int tailMB) {
-    z_stream z{};
-    deflateInit(&z, level);
-    QByteArray buffer(1 << 20, '\0');
-    auto feed = [&](const QByteArray& in, int flush) {
-        QByteArray produced;
-        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
-        z.avail_in = uInt(in.size());
-        do {
-            z.next_out = reinterpret_cast<Bytef*>(buffer.data());
-            z.avail_out = uInt(buffer.size());
-            deflate(&z, flush);
-            produced.append(buffer.constData(), buffer.size() - qsizetype(z.avail_out));
-        } while (z.avail_out == 0);
-        return produced;
-    };
-    QByteArray out = feed(raw, Z_FULL_FLUSH);
-    if (tailMB > 0) {
-        const QByteArray piece = feed(QByteArray(1 << 20, '\0'), Z_FULL_FLUSH);
-        for (int k = 0; k < tailMB; ++k)
-            out.append(piece);
-    }
-    out.append(feed({}, Z_FINISH));
-    deflateEnd(&z);
     return out;
 }
 
