@@ -20,8 +20,21 @@
 namespace telvo::test::shapes {
 
 // A decode may cost at most this many times its plan, and a few
-// milliseconds more for a reader's start on a picture of nothing.
+// milliseconds more for a reader's start on a picture of nothing. The plan
+// prices the shipped decoder, built optimised; in a checked build (the
+// sanitizers' allocator, code unoptimised) the same work takes a few times
+// longer, and only a mispricing of a few times over still shows.
+#if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
+inline constexpr double kFactor = 6;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr double kFactor = 6;
+#else
 inline constexpr double kFactor = 2;
+#endif
+#else
+inline constexpr double kFactor = 2;
+#endif
 inline constexpr double kSlackMs = 3;
 // Shapes whose plan is above this are drawn but not decoded: the sweep stays
 // within a few minutes of processor time (the bench draws larger ones).
