@@ -15,6 +15,7 @@
 #include "platform/core/Settings.h"
 #include "platform/db/SqlQuery.h"
 #include "setup/BackupFile.h"
+#include "setup/BackupFormat.h"
 #include "setup/clsBackup.h"
 
 #include <QCryptographicHash>
@@ -129,6 +130,21 @@ private slots:
         QTest::newRow("a stray argument")
             << QStringList{"--data-dir", "@/school", "school.bkf"} << 2 << QStringList{}
             << "telvo: Unexpected argument 'school.bkf'." + tryHelp;
+        QTest::newRow("help beside a stray argument")
+            << QStringList{"--help", "school.bkf"} << 2 << QStringList{}
+            << "telvo: Unexpected argument 'school.bkf'." + tryHelp;
+        QTest::newRow("a backup of an empty name")
+            << QStringList{"--backup="} << 2 << QStringList{}
+            << "telvo: Empty value of '--backup': it needs a file." + tryHelp;
+        QTest::newRow("a data folder of an empty name")
+            << QStringList{"--data-dir=", "--backup", "@/a.bkf"} << 2 << QStringList{}
+            << "telvo: Empty value of '--data-dir': it needs a folder." + tryHelp;
+        QTest::newRow("two backups") << QStringList{"--backup", "@/a.bkf", "--backup", "@/b.bkf"} << 2
+                                     << QStringList{}
+                                     << "telvo: The option '--backup' is given more than once." + tryHelp;
+        QTest::newRow("two data folders")
+            << QStringList{"--data-dir", "@/a", "--data-dir=@/b", "--backup", "@/a.bkf"} << 2 << QStringList{}
+            << "telvo: The option '--data-dir' is given more than once." + tryHelp;
     }
     void answersWithoutWindowOrFolder() {
         QFETCH(QStringList, args);
@@ -169,7 +185,10 @@ private slots:
         QString file = QDir(at).filePath(QStringLiteral("school.bkf"));
         QString kept = file; // the file that must stay as it was
         QString said;
-        const QByteArray earlier("an earlier backup of the office");
+        // An earlier backup cut short: it begins as every backup does, so it is one to replace.
+        QByteArray earlier;
+        QDataStream(&earlier, QIODevice::WriteOnly) << setup::backupformat::kMagic;
+        earlier += "an earlier backup of the office";
         std::optional<test::SmallFileSystem> disk;
         QString database; // a PostgreSQL database that must not come to exist
         const auto copyOffice = [&] {
@@ -229,9 +248,11 @@ private slots:
         } else if (situation == QLatin1String("a database file that is none")) {
             copyOffice();
             QVERIFY(write(QDir(folder).filePath(QStringLiteral("school.db")), QByteArray(4096, 'x')));
-            said = QStringLiteral("The installation of the data folder %1 cannot be backed up: the database "
-                                  "file %1/school.db cannot be opened: ")
-                       .arg(folder);
+            said =
+                QStringLiteral("The installation of the data folder %1 cannot be backed up: The database "
+                               "file %1/school.db is not a database file of the program. It was left as it "
+                               "is: ")
+                    .arg(folder);
         } else if (situation == QLatin1String("a login the server refuses")) {
             if (!test::TestDb::usePostgres())
                 QSKIP("the database server of the test run");
@@ -279,7 +300,9 @@ private slots:
     // the data folder is left as it was.
     void aBackupReplacesAnEarlierOne() {
         const QString file = m_work.filePath(QStringLiteral("replaced.bkf"));
-        QVERIFY(write(file, "an earlier backup"));
+        // An earlier backup, of another database: a new installation's.
+        setup::writeInstallationImage(file);
+        QVERIFY(setup::verifyBackupFile(file));
         const QStringList folderBefore = everythingIn(m_office);
         const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(-1);
         const test::TelvoRun run = test::runTelvo(
