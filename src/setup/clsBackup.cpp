@@ -657,9 +657,10 @@ bool clsBackup::restoreSqlite() {
         return true;
     }
     if (m_replace) {
-        // A log left beside the old file must not be replayed into the new one.
-        QFile::remove(dest + QStringLiteral("-wal"));
-        QFile::remove(dest + QStringLiteral("-shm"));
+        // A log or a journal left beside the old file must not be replayed
+        // into the new one.
+        for (const QString& journal : db::journalFilesOf(dest))
+            QFile::remove(journal);
         errno = 0;
         moved = std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(dest).constData()) == 0;
         movedError = errno;

@@ -100,13 +100,7 @@ private slots:
     void initTestCase() {
         QVERIFY(m_work.isValid());
         m_office = m_work.filePath(QStringLiteral("office"));
-        test::beginWorkstation(m_office);
-        test::configureSqlite(QStringLiteral("school.db"));
-        settings().setValue(QStringLiteral("DefaultUserPassword"), QStringLiteral("s3cret"));
-        QVERIFY(settings().save());
-        ScriptedMessagesGuard msgs;
-        QVERIFY(test::startWatchingTheWindow());
-        db::Db::main().close();
+        QVERIFY(test::installSqliteOffice(m_office));
     }
     void cleanup() { setEndProgramHandler({}); }
 

@@ -8,6 +8,7 @@
 // nothing: no data folder, no database file, no PostgreSQL database.
 #include "StartRig.h"
 #include "TelvoCommand.h"
+#include "fixtures/EarlierBackup.h"
 #include "fixtures/FileSystems.h"
 #include "fixtures/PgRole.h"
 #include "fixtures/TestDb.h"
@@ -15,7 +16,6 @@
 #include "platform/core/Settings.h"
 #include "platform/db/SqlQuery.h"
 #include "setup/BackupFile.h"
-#include "setup/BackupFormat.h"
 #include "setup/clsBackup.h"
 
 #include <QCryptographicHash>
@@ -95,13 +95,7 @@ private slots:
     void initTestCase() {
         QVERIFY(m_work.isValid());
         m_office = m_work.filePath(QStringLiteral("office"));
-        test::beginWorkstation(m_office);
-        test::configureSqlite(QStringLiteral("school.db"));
-        settings().setValue(QStringLiteral("DefaultUserPassword"), QStringLiteral("s3cret"));
-        QVERIFY(settings().save());
-        ScriptedMessagesGuard msgs;
-        QVERIFY(test::startWatchingTheWindow());
-        db::Db::main().close();
+        QVERIFY(test::installSqliteOffice(m_office));
     }
     void cleanup() { setEndProgramHandler({}); }
 
@@ -185,10 +179,7 @@ private slots:
         QString file = QDir(at).filePath(QStringLiteral("school.bkf"));
         QString kept = file; // the file that must stay as it was
         QString said;
-        // An earlier backup cut short: it begins as every backup does, so it is one to replace.
-        QByteArray earlier;
-        QDataStream(&earlier, QIODevice::WriteOnly) << setup::backupformat::kMagic;
-        earlier += "an earlier backup of the office";
+        const QByteArray earlier = test::earlierBackupBytes("an earlier backup of the office");
         std::optional<test::SmallFileSystem> disk;
         QString database; // a PostgreSQL database that must not come to exist
         const auto copyOffice = [&] {
