@@ -386,7 +386,7 @@ RestoreOutcome restoreInstallation(const std::function<void(const QString&, int)
     if (backup.restore()) {
         // The first user exists now: its password leaves telvo.conf on this start.
         security::forgetFirstUserPassword();
-        return {Kind::Done, 0, {}};
+        return {Kind::Done, 0, {}, backup.notice()};
     }
     if (backup.alreadyExists())
         return {Kind::AlreadyDone, 0, {}};
