@@ -250,8 +250,9 @@ private slots:
         storePicture(QStringLiteral("RPT_PHOTO"), QStringLiteral("STUDENT_ID"), 2, QStringLiteral("PHOTO"),
                      photo,
                      0); // no length: no picture when the print cuts to it
+        const QByteArray other = test::picturePng(Qt::green);
         storePicture(QStringLiteral("RPT_PHOTO"), QStringLiteral("STUDENT_ID"), 3, QStringLiteral("PHOTO"),
-                     photo, int(photo.size()));
+                     other, int(other.size()));
         // Student 4 has no picture row; a line without a student key.
         QList<QVariantMap> rows = registerRows(4, 1);
         rows << QVariantMap{{QStringLiteral("FIRM_ID"), 1},

@@ -29,6 +29,9 @@ struct Request {
     quint32 size = 0; // the picture's bytes that follow
     qint32 mode = Decode;
     qint32 boxWidth = 0, boxHeight = 0;
+    // The processor time the picture may take, in milliseconds, when less
+    // than the decoder's own bound; 0: that bound.
+    qint32 cpuLimitMs = 0;
 };
 
 // The reply to Judge: what the image reader's handler read of the header.
