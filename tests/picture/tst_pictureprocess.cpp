@@ -679,6 +679,11 @@ private slots:
         const qint64 aloneMs = pictures::takeLastAsk().cpuMs;
         std::printf("  alone: %lld ms\n", aloneMs);
         QVERIFY2(aloneMs <= PictureBatch::kDecoderBoundMs / 2, qPrintable(QString::number(aloneMs)));
+        // Where the chooser's limit of a plan's cost is what bounds it (not
+        // its pixels), it leaves more room still: a picture taken at twice
+        // that limit costs more than this.
+        if (!refused.isEmpty())
+            QVERIFY2(aloneMs <= PictureBatch::kDecoderBoundMs * 2 / 5, qPrintable(QString::number(aloneMs)));
         std::printf("  taken ten times at once in %lld ms\n", qint64(wall.elapsed()));
     }
 

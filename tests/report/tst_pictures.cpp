@@ -273,6 +273,31 @@ private slots:
         }
     }
 
+    // Students whose photographs hold the same bytes share one decoded
+    // picture: the same bytes are decoded once in a print.
+    void sameBytesOfManyKeysDecodedOnce() {
+        test::TestDb t(false);
+        createPictureTables(t.db());
+        const QByteArray logo = test::picturePng(Qt::darkRed);
+        storePicture(QStringLiteral("RPT_FIRM"), QStringLiteral("FIRM_ID"), 1, QStringLiteral("LOGO"), logo,
+                     int(logo.size()));
+        for (int s = 1; s <= 6; ++s) {
+            const QByteArray photo = test::picturePng(s <= 3 ? Qt::yellow : Qt::cyan);
+            storePicture(QStringLiteral("RPT_PHOTO"), QStringLiteral("STUDENT_ID"), s,
+                         QStringLiteral("PHOTO"), photo, int(photo.size()));
+        }
+        Report r(ReportLayout::fromXml(QString::fromUtf8(kRegister)));
+        r.setRows(registerRows(6, 2));
+        r.setPictures(t.db(), registerPictures());
+        const auto doc = r.document();
+        QCOMPARE(int(decodedOf(*doc, QStringLiteral("PHOTO")).size()), 2);
+        int photos = 0;
+        for (const Page& p : doc->pages)
+            for (const PageItem* it : test::picturesOn(p))
+                photos += it->source == QLatin1String("PHOTO");
+        QVERIFY(photos >= 6);
+    }
+
     // A picture is kept no larger than its box shows at print resolution, and
     // takes the place its full decoded size gives it.
     void keptAtThePrintedSize() {
