@@ -378,9 +378,9 @@ private:
 
     // Whether the request has taken its whole wall time: looked at before
     // every wait, so that not even a decoder whose bytes come steadily holds
-    // the program past it.
-    // A decoder still working then goes on, up to kBusyWallFactor times that
-    // wall time (stillWorking ends it at its processor time).
+    // the program past it. A decoder still working then goes on, up to
+    // kBusyWallFactor times that wall time (stillWorking ends it at its
+    // processor time).
     bool overdue() {
         if (m_overdue)
             return true;
