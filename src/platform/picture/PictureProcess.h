@@ -18,7 +18,9 @@ namespace telvo::pictures {
 // stopped making progress (no processor time used, no thread at work and
 // less than a megabyte moved for a second and a half: a reply that trickles
 // is a stall), has ended, or is still at one request after
-// requestWallLimitMs(), which no picture takes. A picture whose decoding faults or meets a limit
+// requestWallLimitMs() without working (one the system shows running or
+// waiting for a processor, its processor time rising, goes on up to ten
+// times that, and is then said as the machine being too busy). A picture whose decoding faults or meets a limit
 // there is a picture that cannot be read: a null image, and the program goes
 // on. Each thread keeps one such process and hands it every picture it
 // decodes (a screen's, a print's), starting another when one has ended; one
