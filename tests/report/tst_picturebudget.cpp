@@ -24,7 +24,10 @@
 using namespace telvo;
 using namespace telvo::report;
 using telvo::test::createPictureTables;
-using telvo::test::storePicture;
+using telvo::test::photoSheet;
+using telvo::test::storeLogo;
+using telvo::test::storeOf;
+using telvo::test::storePhoto;
 namespace standin = telvo::test::pictures;
 
 namespace {
@@ -36,32 +39,6 @@ qint64 endedChildrenMs() {
     getrusage(RUSAGE_CHILDREN, &u);
     return (qint64(u.ru_utime.tv_sec) + u.ru_stime.tv_sec) * 1000 +
            (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000;
-}
-
-void storePhoto(int student, const QByteArray& photo) {
-    storePicture(QStringLiteral("RPT_PHOTO"), QStringLiteral("STUDENT_ID"), student, QStringLiteral("PHOTO"),
-                 photo, int(photo.size()));
-}
-
-void storeLogo() {
-    const QByteArray logo = test::picturePng(Qt::darkRed);
-    storePicture(QStringLiteral("RPT_FIRM"), QStringLiteral("FIRM_ID"), 1, QStringLiteral("LOGO"), logo,
-                 int(logo.size()));
-}
-
-Report photoSheet(db::Db& db, int students) {
-    Report r(ReportLayout::fromXml(QString::fromUtf8(test::kPhotoSheet)));
-    r.setRows(test::photoSheetRows(students));
-    r.setPictures(db, test::photoSheetPictures());
-    return r;
-}
-
-std::shared_ptr<PictureStore> storeOf(const Document& doc) {
-    for (const Page& p : doc.pages)
-        for (const PageItem& it : p.items)
-            if (it.pictures)
-                return it.pictures;
-    return {};
 }
 
 QByteArray craftedNamed(const char* name) {
@@ -99,7 +76,7 @@ private slots:
         pictures::useDecoderProgram(QCoreApplication::applicationFilePath());
         test::TestDb t(false);
         createPictureTables(t.db());
-        storeLogo();
+        storeLogo(test::picturePng(Qt::darkRed));
         qint64 justified = 0;
         for (int s = 1; s <= kStudents; ++s) {
             const QByteArray photo = test::photographJpeg(s, QSize(240, 300));
@@ -141,7 +118,7 @@ private slots:
         const QByteArray bomb = craftedNamed("png-failing-late.png");
         test::TestDb t(false);
         createPictureTables(t.db());
-        storeLogo();
+        storeLogo(test::picturePng(Qt::darkRed));
         constexpr int kStudents = 40;
         for (int s = 1; s <= kStudents; ++s)
             storePhoto(s, s % 2 ? bomb : test::photographJpeg(s, QSize(240, 300)));
