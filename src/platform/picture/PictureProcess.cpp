@@ -300,7 +300,9 @@ private:
         m_ticks = proc::lookAt(m_pid).cpuTicks;
         m_requestTicks = std::max<qint64>(0, m_ticks);
         m_sinceLook.start();
-        beginWindow();
+        // The first window begins at the first look: a picture answered
+        // within a look costs no reading of the scheduler's counts.
+        m_sinceWindow.invalidate();
         m_working = m_windowClosed = false;
         progressed();
     }
@@ -313,6 +315,10 @@ private:
     // Closes the window under way once it is whole: whether the decoder
     // worked, or wanted to, for most of it, its processor time rising.
     void lookAtWork() {
+        if (!m_sinceWindow.isValid()) {
+            beginWindow();
+            return;
+        }
         const qint64 wallMs = m_sinceWindow.elapsed();
         if (wallMs < kWorkWindowMs)
             return;
