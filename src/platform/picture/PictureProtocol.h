@@ -18,7 +18,8 @@ namespace telvo::pictures::wire {
 // The decoder's first words, once it has loaded its readers and set its
 // limits, before it reads any picture.
 struct Hello {
-    static constexpr quint32 kMagic = 0x54504431; // "TPD1"
+    // "TPD2": its requests carry the processor time a picture may take.
+    static constexpr quint32 kMagic = 0x54504432;
     quint32 magic = kMagic;
     quint32 size = sizeof(Hello); // another version's greeting has another size
     qint64 restKb = 0;            // its resident memory at rest (VmHWM), in KB
