@@ -37,9 +37,6 @@ namespace {
 using Icon = MessageService::Icon;
 using Buttons = MessageService::Buttons;
 
-// A file that cannot be read, numbered as the run time numbers it.
-constexpr qint32 kFileAccessError = 75;
-
 QLineEdit* lineEdit(QWidget* parent, const char* name) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
@@ -382,7 +379,7 @@ bool frmUniversityMaster::onSave() {
     // without a picture) leaves the stored logo as it is.
     std::optional<QByteArray> logo;
     if (QString reason; !logoToSave(m_picture, logo, reason)) {
-        reportSaveFailure(kFileAccessError, QStringLiteral("Path/File access error: %1").arg(reason));
+        reportSaveFailure(err::FileAccess, QStringLiteral("Path/File access error: %1").arg(reason));
         return false;
     }
     try {

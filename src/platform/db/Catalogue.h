@@ -14,6 +14,14 @@ struct CatalogueColumn {
     QString name;  // as the database names it (lower case on PostgreSQL)
     QString type;  // the declared type ("VARCHAR(50)", "character varying", "BIGINT")
     int width = 0; // the most characters a text column takes; 0 when not limited
+    // PostgreSQL: what the catalogue says of the type, a domain's base type
+    // (through every domain) standing for the domain: the base type's oid,
+    // its category (pg_type.typcategory: 'N' numeric, 'A' array, 'S'
+    // string...), and whether the column holds arrays (of any dimensions).
+    // 0, a null character and false on SQLite, whose declared type is `type`.
+    quint32 baseType = 0;
+    QChar category;
+    bool array = false;
 };
 
 // A reference (foreign key) declared on a table of ours (PostgreSQL).
@@ -24,6 +32,10 @@ struct DeclaredReference {
     QString parent;
     QStringList columns;
     QStringList parentColumns;
+    // The referenced table as the server names it where the search path of
+    // the reading did not reach it: schema-qualified where needed.
+    QString parentQualified;
+    QString comment; // the constraint's comment; null when it has none
 };
 
 // Every question the program asks the database about its own tables: whether
