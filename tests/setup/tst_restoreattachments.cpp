@@ -470,6 +470,57 @@ private slots:
         QCOMPARE(centreName(*r.target.open()), QStringLiteral("NORTH"));
     }
 
+    // The references on the program's tables stay through a restore over
+    // the installation as they were, each with its comment: an
+    // administrator's reference from a program's table to a table of a
+    // schema of his own, and the program's own references with a comment an
+    // administrator gave one; an administrator's table beside the program's
+    // keeps its reference to another schema too.
+    void referencesAndTheirCommentsStay() {
+        if (!postgres())
+            QSKIP("an embedded database file holds the program's tables alone");
+        ScriptedMessagesGuard msgs;
+        Restored r;
+        QVERIFY(r.ready);
+        asAdministrator(
+            r.target.name,
+            {QStringLiteral("CREATE TABLE other_app.codes (code VARCHAR(10) PRIMARY KEY)"),
+             QStringLiteral("INSERT INTO other_app.codes SELECT DISTINCT center_code FROM public.center_master "
+                            "WHERE center_code IS NOT NULL"),
+             QStringLiteral("ALTER TABLE public.center_master ADD CONSTRAINT \"Admin's code\" FOREIGN KEY "
+                            "(center_code) REFERENCES other_app.codes (code)"),
+             QStringLiteral("COMMENT ON CONSTRAINT \"Admin's code\" ON public.center_master IS 'Kept by the "
+                            "office''s other program'"),
+             QStringLiteral("CREATE TABLE public.admin_notes (code VARCHAR(10) REFERENCES other_app.codes)"),
+             QStringLiteral("DO $$ DECLARE k record; BEGIN SELECT conname, CAST(conrelid AS regclass) AS t INTO k "
+                            "FROM pg_constraint WHERE contype = 'f' AND connamespace = CAST('public' AS "
+                            "regnamespace) AND conrelid <> CAST('public.admin_notes' AS regclass) AND conname "
+                            "<> 'Admin''s code' ORDER BY conname LIMIT 1; EXECUTE format('COMMENT ON "
+                            "CONSTRAINT %I ON %s IS %L', k.conname, k.t, 'The program''s, noted'); END $$")});
+        const QString references = QStringLiteral(
+            "SELECT string_agg(CAST(CAST(conrelid AS regclass) AS TEXT) || ' ' || conname || ' ' || "
+            "pg_get_constraintdef(oid) || ' ' || CAST(convalidated AS TEXT) || ' ' || "
+            "COALESCE(obj_description(oid, 'pg_constraint'), '-'), E'\\n' ORDER BY CAST(CAST(conrelid AS "
+            "regclass) AS TEXT), conname) FROM pg_constraint WHERE contype = 'f'");
+        const auto now = [&] {
+            db::ConnectionSettings s = test::TestDb::postgresAdmin();
+            s.databaseName = r.target.name;
+            db::Db a;
+            a.open(s);
+            return SqlQuery::scalar(a, references).toString();
+        };
+        const QString before = now();
+        QVERIFY2(before.contains(QStringLiteral("The program's, noted")), qPrintable(before));
+        QVERIFY2(before.contains(QStringLiteral("REFERENCES other_app.codes(code) true Kept by the office's")),
+                 qPrintable(before));
+        QString error;
+        QVERIFY2(test::restore(r.t.settings(), r.target, r.file, &error), qPrintable(error));
+        QCOMPARE(now(), before);
+        QCOMPARE(centreName(*r.target.open()), QStringLiteral("NORTH"));
+        QCOMPARE(workSchemasLeft(r.target.name), QStringList());
+        QVERIFY(msgs->shown.empty());
+    }
+
     // A database that holds tables of the program's names but no
     // installation of it: they are not the program's, and the restore
     // leaves them as they are.
