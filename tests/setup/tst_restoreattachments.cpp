@@ -470,6 +470,41 @@ private slots:
         QCOMPARE(centreName(*r.target.open()), QStringLiteral("NORTH"));
     }
 
+    // A column the backup holds values of that the installation has since
+    // made a generated one: the table computes it again, and the backup's
+    // values of it are left out and named, never put into a column added
+    // as a plain one.
+    void columnGeneratedSinceIsComputedAgain() {
+        if (!postgres())
+            QSKIP("an embedded database file holds the program's tables alone");
+        ScriptedMessagesGuard msgs;
+        test::TestDb t;
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("school.bkf"));
+        SqlQuery::run(QStringLiteral("INSERT INTO CENTER_MASTER (CENTER_ID, CENTER_NAME, CENTER_CODE, "
+                                     "CENTER_CODE_NUM) VALUES (2, 'NORTH', '02', 7654321)"));
+        onTheInstallation(t, {QStringLiteral("ALTER TABLE CENTER_MASTER ADD COLUMN \"Code Thrice\" BIGINT"),
+                              QStringLiteral("UPDATE CENTER_MASTER SET \"Code Thrice\" = 5")});
+        QVERIFY(test::backUp(t, file));
+        onTheInstallation(t, {QStringLiteral("ALTER TABLE CENTER_MASTER DROP COLUMN \"Code Thrice\""),
+                              QStringLiteral("ALTER TABLE CENTER_MASTER ADD COLUMN \"Code Thrice\" BIGINT "
+                                             "GENERATED ALWAYS AS (CENTER_CODE_NUM * 3) STORED")});
+        setup::clsBackup r;
+        r.setConnection(t.settings());
+        r.setDatabaseName(t.settings().databaseName);
+        r.setFileName(file);
+        QVERIFY2(r.restore(), qPrintable(r.lastError()));
+        QCOMPARE(r.notice(), setup::leftOutWords(file, {QStringLiteral("CENTER_MASTER.\"Code Thrice\"")}));
+        QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT \"Code Thrice\" FROM CENTER_MASTER WHERE CENTER_ID = 2"))
+                     .toLongLong(),
+                 22962963);
+        QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM CENTER_MASTER WHERE \"Code Thrice\" IS "
+                                                 "DISTINCT FROM CENTER_CODE_NUM * 3"))
+                     .toInt(),
+                 0);
+        QVERIFY(msgs->shown.empty());
+    }
+
     // The references on the program's tables stay through a restore over
     // the installation as they were, each with its comment: an
     // administrator's reference from a program's table to a table of a
