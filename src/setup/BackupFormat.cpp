@@ -23,7 +23,8 @@ void requireName(const QString& s) {
 void requireColumnName(const QString& s) {
     if (s.isEmpty() || s.contains(QChar(0)) || !QStringView(s).isValidUtf16() ||
         s.toUtf8().size() > kMostNameBytes)
-        refuse(QStringLiteral("it is damaged (\"%1\" is not a table or column name)").arg(s.left(60)));
+        refuse(QStringLiteral("it is damaged (\"%1\" is not a table or column name)")
+                   .arg(s.left(60).replace(QChar(0), QChar::ReplacementCharacter)));
 }
 
 } // namespace
