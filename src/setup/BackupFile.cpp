@@ -665,13 +665,14 @@ void putReferencesBack(db::Db& db, const std::vector<SetAside>& refs) {
                          broken ? QStringLiteral(" NOT VALID") : QString()));
         // Its comment with it, written into the statement by the server's own quoting.
         if (!r.comment.isNull())
-            db.exec(db::SqlQuery::scalar(db,
-                                         QStringLiteral("SELECT format('COMMENT ON CONSTRAINT %I ON %I IS %L', "
-                                                        "CAST(:n AS TEXT), CAST(:t AS TEXT), CAST(:c AS TEXT))"),
-                                         {{QStringLiteral(":n"), r.name},
-                                          {QStringLiteral(":t"), r.table},
-                                          {QStringLiteral(":c"), r.comment}})
-                        .toString());
+            db.exec(
+                db::SqlQuery::scalar(db,
+                                     QStringLiteral("SELECT format('COMMENT ON CONSTRAINT %I ON %I IS %L', "
+                                                    "CAST(:n AS TEXT), CAST(:t AS TEXT), CAST(:c AS TEXT))"),
+                                     {{QStringLiteral(":n"), r.name},
+                                      {QStringLiteral(":t"), r.table},
+                                      {QStringLiteral(":c"), r.comment}})
+                    .toString());
     }
 }
 
@@ -1055,8 +1056,7 @@ QStringList loadDatabase(db::Db& db, const QString& path, const BackupProgress& 
         // The columns the table made has take their values; those it lacks
         // are left out, unless the caller adds them (the same name twice in
         // the backup is taken once).
-        const std::vector<QString> into =
-            targetColumns(db, name, columns, program, sourceSqlite, addColumns);
+        const std::vector<QString> into = targetColumns(db, name, columns, program, sourceSqlite, addColumns);
         QStringList taken;
         QList<bool> takes;
         for (int i = 0; i < columns.size(); ++i) {
@@ -1064,7 +1064,8 @@ QStringList loadDatabase(db::Db& db, const QString& path, const BackupProgress& 
             takes << take;
             if (take)
                 taken << into[size_t(i)];
-            else if (const QString shown = shownColumn(name, columns[i], sourceSqlite); !leftOut.contains(shown))
+            else if (const QString shown = shownColumn(name, columns[i], sourceSqlite);
+                     !leftOut.contains(shown))
                 leftOut << shown;
         }
         if (taken.isEmpty() && head.rows > 0)

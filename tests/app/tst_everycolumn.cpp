@@ -145,6 +145,19 @@ QStringList candidates(QChar category) {
     }
 }
 
+// The office the columns are added to: a user (so the backup command takes
+// the installation as complete) and the areas whose rows hold the values.
+void fillOffice(db::Db& d) {
+    SqlQuery::run(d, QStringLiteral(
+                         "INSERT INTO USER_MASTER (USER_ID, USERNAME, USER_TYPE_ID) VALUES (1, 'ADMIN', 1)"));
+    for (int id = 2; id < 2 + kRows; ++id)
+        SqlQuery::run(
+            d,
+            QStringLiteral("INSERT INTO AREA_MASTER (AREA_ID, AREA_NAME, AREA_DETAIL, AREA_DISTANCE, "
+                           "AREA_CHARGE1) VALUES (:i, :n, 'd', 1.5, :i)"),
+            {{QStringLiteral(":i"), id}, {QStringLiteral(":n"), QStringLiteral("AREA %1").arg(id)}});
+}
+
 struct AddedColumn {
     QString name;
     QString type;
@@ -306,15 +319,7 @@ private slots:
               "CREATE DOMAIN other_app.small AS other_app.positive CHECK (VALUE < 1e30)",
               "CREATE DOMAIN other_app.grid AS integer[]"})
             a.exec(QString::fromLatin1(st));
-        SqlQuery::run(a,
-                      QStringLiteral("INSERT INTO USER_MASTER (USER_ID, USERNAME, USER_TYPE_ID) VALUES (1, "
-                                     "'ADMIN', 1)"));
-        for (int id = 2; id < 2 + kRows; ++id)
-            SqlQuery::run(
-                a,
-                QStringLiteral("INSERT INTO AREA_MASTER (AREA_ID, AREA_NAME, AREA_DETAIL, "
-                               "AREA_DISTANCE, AREA_CHARGE1) VALUES (:i, :n, 'd', 1.5, :i)"),
-                {{QStringLiteral(":i"), id}, {QStringLiteral(":n"), QStringLiteral("AREA %1").arg(id)}});
+        fillOffice(a);
 
         // Every type a column can have, from the server's catalogue: base
         // types, ranges and multiranges of its own (pseudo-types are not
@@ -478,13 +483,7 @@ private slots:
                                   QStringLiteral("é€😀 नमस्ते"),
                                   QByteArray::fromHex("00ff"),
                                   QVariant()};
-        SqlQuery::run(QStringLiteral("INSERT INTO USER_MASTER (USER_ID, USERNAME, USER_TYPE_ID) VALUES (1, "
-                                     "'ADMIN', 1)"));
-        for (int id = 2; id < 2 + kRows; ++id)
-            SqlQuery::run(
-                QStringLiteral("INSERT INTO AREA_MASTER (AREA_ID, AREA_NAME, AREA_DETAIL, "
-                               "AREA_DISTANCE, AREA_CHARGE1) VALUES (:i, :n, 'd', 1.5, :i)"),
-                {{QStringLiteral(":i"), id}, {QStringLiteral(":n"), QStringLiteral("AREA %1").arg(id)}});
+        fillOffice(db::Db::main());
         QList<AddedColumn> columns;
         for (int i = 0; i < declared.size(); ++i) {
             const QString column = nameOfShape(i, declared[i].toLower());

@@ -495,13 +495,15 @@ private slots:
         r.setFileName(file);
         QVERIFY2(r.restore(), qPrintable(r.lastError()));
         QCOMPARE(r.notice(), setup::leftOutWords(file, {QStringLiteral("CENTER_MASTER.\"Code Thrice\"")}));
-        QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT \"Code Thrice\" FROM CENTER_MASTER WHERE CENTER_ID = 2"))
-                     .toLongLong(),
-                 22962963);
-        QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM CENTER_MASTER WHERE \"Code Thrice\" IS "
-                                                 "DISTINCT FROM CENTER_CODE_NUM * 3"))
-                     .toInt(),
-                 0);
+        QCOMPARE(
+            SqlQuery::scalar(QStringLiteral("SELECT \"Code Thrice\" FROM CENTER_MASTER WHERE CENTER_ID = 2"))
+                .toLongLong(),
+            22962963);
+        QCOMPARE(
+            SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM CENTER_MASTER WHERE \"Code Thrice\" IS "
+                                            "DISTINCT FROM CENTER_CODE_NUM * 3"))
+                .toInt(),
+            0);
         QVERIFY(msgs->shown.empty());
     }
 
@@ -520,18 +522,20 @@ private slots:
         asAdministrator(
             r.target.name,
             {QStringLiteral("CREATE TABLE other_app.codes (code VARCHAR(10) PRIMARY KEY)"),
-             QStringLiteral("INSERT INTO other_app.codes SELECT DISTINCT center_code FROM public.center_master "
-                            "WHERE center_code IS NOT NULL"),
+             QStringLiteral(
+                 "INSERT INTO other_app.codes SELECT DISTINCT center_code FROM public.center_master "
+                 "WHERE center_code IS NOT NULL"),
              QStringLiteral("ALTER TABLE public.center_master ADD CONSTRAINT \"Admin's code\" FOREIGN KEY "
                             "(center_code) REFERENCES other_app.codes (code)"),
              QStringLiteral("COMMENT ON CONSTRAINT \"Admin's code\" ON public.center_master IS 'Kept by the "
                             "office''s other program'"),
              QStringLiteral("CREATE TABLE public.admin_notes (code VARCHAR(10) REFERENCES other_app.codes)"),
-             QStringLiteral("DO $$ DECLARE k record; BEGIN SELECT conname, CAST(conrelid AS regclass) AS t INTO k "
-                            "FROM pg_constraint WHERE contype = 'f' AND connamespace = CAST('public' AS "
-                            "regnamespace) AND conrelid <> CAST('public.admin_notes' AS regclass) AND conname "
-                            "<> 'Admin''s code' ORDER BY conname LIMIT 1; EXECUTE format('COMMENT ON "
-                            "CONSTRAINT %I ON %s IS %L', k.conname, k.t, 'The program''s, noted'); END $$")});
+             QStringLiteral(
+                 "DO $$ DECLARE k record; BEGIN SELECT conname, CAST(conrelid AS regclass) AS t INTO k "
+                 "FROM pg_constraint WHERE contype = 'f' AND connamespace = CAST('public' AS "
+                 "regnamespace) AND conrelid <> CAST('public.admin_notes' AS regclass) AND conname "
+                 "<> 'Admin''s code' ORDER BY conname LIMIT 1; EXECUTE format('COMMENT ON "
+                 "CONSTRAINT %I ON %s IS %L', k.conname, k.t, 'The program''s, noted'); END $$")});
         const QString references = QStringLiteral(
             "SELECT string_agg(CAST(CAST(conrelid AS regclass) AS TEXT) || ' ' || conname || ' ' || "
             "pg_get_constraintdef(oid) || ' ' || CAST(convalidated AS TEXT) || ' ' || "
@@ -546,8 +550,9 @@ private slots:
         };
         const QString before = now();
         QVERIFY2(before.contains(QStringLiteral("The program's, noted")), qPrintable(before));
-        QVERIFY2(before.contains(QStringLiteral("REFERENCES other_app.codes(code) true Kept by the office's")),
-                 qPrintable(before));
+        QVERIFY2(
+            before.contains(QStringLiteral("REFERENCES other_app.codes(code) true Kept by the office's")),
+            qPrintable(before));
         QString error;
         QVERIFY2(test::restore(r.t.settings(), r.target, r.file, &error), qPrintable(error));
         QCOMPARE(now(), before);
