@@ -530,6 +530,10 @@ private slots:
              QStringLiteral("COMMENT ON CONSTRAINT \"Admin's code\" ON public.center_master IS 'Kept by the "
                             "office''s other program'"),
              QStringLiteral("CREATE TABLE public.admin_notes (code VARCHAR(10) REFERENCES other_app.codes)"),
+             // A reference of a column whose name holds a comma and a quote.
+             QStringLiteral("ALTER TABLE public.center_master ADD COLUMN \"code, \"\"kept\"\"\" VARCHAR(10) "
+                            "REFERENCES other_app.codes"),
+             QStringLiteral("UPDATE public.center_master SET \"code, \"\"kept\"\"\" = center_code"),
              QStringLiteral(
                  "DO $$ DECLARE k record; BEGIN SELECT conname, CAST(conrelid AS regclass) AS t INTO k "
                  "FROM pg_constraint WHERE contype = 'f' AND connamespace = CAST('public' AS "

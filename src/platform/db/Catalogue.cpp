@@ -2,6 +2,8 @@
 
 #include "platform/db/SqlQuery.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 
 namespace telvo::db {
@@ -26,6 +28,15 @@ int widthOfType(const QString& type) {
                                        QRegularExpression::CaseInsensitiveOption);
     const auto m = re.match(type);
     return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+// The names of a JSON array the server made of them: exact whatever they
+// hold (a comma, a quote).
+QStringList jsonTexts(const QVariant& json) {
+    QStringList out;
+    for (const QJsonValue& v : QJsonDocument::fromJson(json.toString().toUtf8()).array())
+        out << v.toString();
+    return out;
 }
 
 QStringList firstColumn(SqlQuery& q) {
@@ -146,10 +157,10 @@ std::vector<DeclaredReference> Catalogue::declaredReferences(Db& db) {
         return out;
     SqlQuery q(db, QStringLiteral(
                        "SELECT c.relname, k.conname, pg_get_constraintdef(k.oid), p.relname, "
-                       "(SELECT string_agg(a.attname, ',' ORDER BY m.i NULLS FIRST) FROM unnest(k.conkey) "
+                       "(SELECT json_agg(a.attname ORDER BY m.i NULLS FIRST) FROM unnest(k.conkey) "
                        "WITH ORDINALITY "
                        "m(num, i) JOIN pg_attribute a ON a.attrelid = k.conrelid AND a.attnum = m.num), "
-                       "(SELECT string_agg(a.attname, ',' ORDER BY m.i NULLS FIRST) FROM unnest(k.confkey) "
+                       "(SELECT json_agg(a.attname ORDER BY m.i NULLS FIRST) FROM unnest(k.confkey) "
                        "WITH ORDINALITY "
                        "m(num, i) JOIN pg_attribute a ON a.attrelid = k.confrelid AND a.attnum = m.num), "
                        "CAST(CAST(k.confrelid AS regclass) AS TEXT), obj_description(k.oid, 'pg_constraint') "
@@ -160,9 +171,8 @@ std::vector<DeclaredReference> Catalogue::declaredReferences(Db& db) {
     q.exec();
     while (q.next())
         out.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                       q.value(3).toString(), q.value(4).toString().split(QLatin1Char(',')),
-                       q.value(5).toString().split(QLatin1Char(',')), q.value(6).toString(),
-                       q.value(7).toString()});
+                       q.value(3).toString(), jsonTexts(q.value(4)), jsonTexts(q.value(5)),
+                       q.value(6).toString(), q.value(7).toString()});
     return out;
 }
 
