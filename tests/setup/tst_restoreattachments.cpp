@@ -565,6 +565,33 @@ private slots:
         QVERIFY(msgs->shown.empty());
     }
 
+    // A restore into a database that exists without an installation makes
+    // the tables in the schema the installation is to be in, first on the
+    // path while they are made, whatever the login's search path says
+    // before it: a path that begins with pg_temp would otherwise make them
+    // temporary tables, gone with the restore's session.
+    void tablesAreMadeInTheInstallationsSchema() {
+        if (!postgres())
+            QSKIP("an embedded database file is one schema");
+        ScriptedMessagesGuard msgs;
+        test::BackedUpTestDb backedUp;
+        const auto& [t, dir, file, ready] = backedUp;
+        QVERIFY(ready);
+        Target other{t};
+        {
+            db::Db a;
+            a.open(test::TestDb::postgresAdmin());
+            a.exec(QStringLiteral("CREATE DATABASE %1").arg(other.name));
+            a.exec(QStringLiteral("ALTER DATABASE %1 SET search_path = pg_temp, public").arg(other.name));
+        }
+        QString error;
+        QVERIFY2(test::restore(t.settings(), other, file, &error), qPrintable(error));
+        auto d = other.open();
+        QCOMPARE(db::Catalogue::tableSchemas(*d).value(QStringLiteral("CENTER_MASTER")), QStringLiteral("public"));
+        QCOMPARE(db::Catalogue::tableSchemas(*d).value(QStringLiteral("TELVO_SCHEMA")), QStringLiteral("public"));
+        QCOMPARE(workSchemasLeft(other.name), QStringList());
+    }
+
     // A database that holds tables of the program's names but no
     // installation of it: they are not the program's, and the restore
     // leaves them as they are.

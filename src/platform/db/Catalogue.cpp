@@ -199,7 +199,13 @@ QString Catalogue::searchPath(Db& db) {
 QString Catalogue::creationSchema(Db& db) {
     if (db.dialect().isSqlite())
         return QStringLiteral("main");
-    return SqlQuery::scalar(db, QStringLiteral("SELECT current_schema()")).toString();
+    // Never the session's temporary schema: a path that names pg_temp first
+    // would make the program's tables temporary ones, gone with the session
+    // (a schema of the pg_temp_ names is the server's alone).
+    return SqlQuery::scalar(db, QStringLiteral("SELECT s.n FROM unnest(current_schemas(false)) WITH ORDINALITY "
+                                               "s(n, i) WHERE s.n NOT LIKE 'pg\\_temp\\_%' ORDER BY s.i "
+                                               "LIMIT 1"))
+        .toString();
 }
 
 void Catalogue::makeCreationSchema(Db& db) {

@@ -74,8 +74,8 @@ public:
     // PostgreSQL: the login's search path as the server reads it; empty on SQLite.
     static QString searchPath(Db& db);
     // PostgreSQL: the schema a table of that name is created in now (the
-    // first schema of the search path that exists; empty when none does);
-    // "main" on SQLite.
+    // first schema of the search path that exists, the session's temporary
+    // schema aside; empty when none does); "main" on SQLite.
     static QString creationSchema(Db& db);
     // PostgreSQL, in a database the program has just created for the login:
     // when no schema of the login's search path exists there (a path that
