@@ -283,18 +283,36 @@ class TestEveryColumn : public QObject {
             d.open(s);
             QCOMPARE(programRows(d), rows);
         }
-        // The first installation of a new workstation, from temp.bkf.
-        QTemporaryDir dir;
-        test::beginWorkstation(dir.path());
-        test::configureSqlite(QStringLiteral("office.db"));
-        QVERIFY(settings().save());
-        QVERIFY(QFile::copy(file, dataFile(QStringLiteral("temp.bkf"))));
-        ScriptedMessagesGuard msgs;
-        QVERIFY(test::startWatchingTheWindow());
-        QVERIFY(!msgs->shown.empty());
-        QCOMPARE(msgs->shown.back().title, QStringLiteral("All Set..."));
-        QCOMPARE(programRows(db::Db::main()), rows);
-        db::Db::main().close();
+        // The first installation of a new workstation, from temp.bkf, on
+        // each backend of the run.
+        for (const QString& way : ways) {
+            QTemporaryDir dir;
+            test::beginWorkstation(dir.path());
+            const QString database = test::uniqueName("telvo_every_first");
+            struct Drop {
+                QString name;
+                bool server;
+                ~Drop() {
+                    db::Db::main().close();
+                    if (!server)
+                        return;
+                    db::Db admin;
+                    admin.open(test::TestDb::postgresAdmin());
+                    admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+                }
+            } drop{database, way != QLatin1String("sqlite")};
+            if (drop.server)
+                test::configurePostgres(database, test::TestDb::postgresAdmin().userName);
+            else
+                test::configureSqlite(QStringLiteral("office.db"));
+            QVERIFY(settings().save());
+            QVERIFY(QFile::copy(file, dataFile(QStringLiteral("temp.bkf"))));
+            ScriptedMessagesGuard msgs;
+            QVERIFY(test::startWatchingTheWindow());
+            QVERIFY(!msgs->shown.empty());
+            QCOMPARE(msgs->shown.back().title, QStringLiteral("All Set..."));
+            QCOMPARE(programRows(db::Db::main()), rows);
+        }
     }
 
 private slots:
