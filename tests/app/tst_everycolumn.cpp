@@ -158,6 +158,21 @@ void fillOffice(db::Db& d) {
             {{QStringLiteral(":i"), id}, {QStringLiteral(":n"), QStringLiteral("AREA %1").arg(id)}});
 }
 
+// A database of the test server a restore made, dropped at the end (the
+// program's connection closed first); nothing for an SQLite file.
+struct DroppedAfter {
+    QString name;
+    bool server;
+    ~DroppedAfter() {
+        db::Db::main().close();
+        if (!server)
+            return;
+        db::Db admin;
+        admin.open(test::TestDb::postgresAdmin());
+        admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+    }
+};
+
 struct AddedColumn {
     QString name;
     QString type;
@@ -258,17 +273,7 @@ class TestEveryColumn : public QObject {
             } else {
                 name = test::uniqueName("telvo_every");
             }
-            struct Drop {
-                QString name;
-                bool server;
-                ~Drop() {
-                    if (!server)
-                        return;
-                    db::Db admin;
-                    admin.open(test::TestDb::postgresAdmin());
-                    admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
-                }
-            } drop{name, way != QLatin1String("sqlite")};
+            const DroppedAfter drop{name, way != QLatin1String("sqlite")};
             setup::clsBackup r;
             r.setConnection(s);
             r.setDatabaseName(name);
@@ -289,18 +294,7 @@ class TestEveryColumn : public QObject {
             QTemporaryDir dir;
             test::beginWorkstation(dir.path());
             const QString database = test::uniqueName("telvo_every_first");
-            struct Drop {
-                QString name;
-                bool server;
-                ~Drop() {
-                    db::Db::main().close();
-                    if (!server)
-                        return;
-                    db::Db admin;
-                    admin.open(test::TestDb::postgresAdmin());
-                    admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
-                }
-            } drop{database, way != QLatin1String("sqlite")};
+            const DroppedAfter drop{database, way != QLatin1String("sqlite")};
             if (drop.server)
                 test::configurePostgres(database, test::TestDb::postgresAdmin().userName);
             else
