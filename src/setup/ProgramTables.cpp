@@ -404,11 +404,7 @@ void replaceProgramTables(db::Db& d, const std::function<void(const AddColumns&)
     if (!installed) {
         // Nothing of the program's there yet: the tables are made where the
         // login's search path makes them.
-        SqlQuery::scalar(
-            d,
-            QStringLiteral("SELECT set_config('search_path', format('%I', CAST(:s AS TEXT)) || ', ' "
-                           "|| current_setting('search_path'), true)"),
-            {{QStringLiteral(":s"), schema}});
+        db::Catalogue::putCreationSchemaFirst(d);
         loadNew({});
         return;
     }

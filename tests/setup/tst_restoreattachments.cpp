@@ -565,30 +565,41 @@ private slots:
         QVERIFY(msgs->shown.empty());
     }
 
-    // A restore into a database that exists without an installation makes
-    // the tables in the schema the installation is to be in, first on the
-    // path while they are made, whatever the login's search path says
-    // before it: a path that begins with pg_temp would otherwise make them
-    // temporary tables, gone with the restore's session.
+    // A restore makes the tables in the schema the installation is to be
+    // in, first on the path while they are made, whatever the login's search
+    // path says before it (a path that begins with pg_temp would otherwise
+    // make them temporary tables, gone with the restore's session): into a
+    // database that exists without an installation, and into one it makes.
+    void tablesAreMadeInTheInstallationsSchema_data() {
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("a database without an installation") << true;
+        QTest::newRow("a database the restore makes") << false;
+    }
     void tablesAreMadeInTheInstallationsSchema() {
         if (!postgres())
             QSKIP("an embedded database file is one schema");
+        QFETCH(bool, exists);
         ScriptedMessagesGuard msgs;
         test::BackedUpTestDb backedUp;
         const auto& [t, dir, file, ready] = backedUp;
         QVERIFY(ready);
         Target other{t};
-        {
-            db::Db a;
-            a.open(test::TestDb::postgresAdmin());
-            a.exec(QStringLiteral("CREATE DATABASE %1").arg(other.name));
-            a.exec(QStringLiteral("ALTER DATABASE %1 SET search_path = pg_temp, public").arg(other.name));
+        test::PgRole login{QStringLiteral("CREATEDB")};
+        login.admin.exec(QStringLiteral("ALTER ROLE %1 SET search_path = pg_temp, public").arg(login.name));
+        if (exists) {
+            login.admin.exec(QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(other.name, login.name));
+            asAdministrator(other.name, {QStringLiteral("ALTER SCHEMA public OWNER TO %1").arg(login.name)});
         }
         QString error;
-        QVERIFY2(test::restore(t.settings(), other, file, &error), qPrintable(error));
-        auto d = other.open();
-        QCOMPARE(db::Catalogue::tableSchemas(*d).value(QStringLiteral("CENTER_MASTER")), QStringLiteral("public"));
-        QCOMPARE(db::Catalogue::tableSchemas(*d).value(QStringLiteral("TELVO_SCHEMA")), QStringLiteral("public"));
+        QVERIFY2(test::restore(login.settings(), other, file, &error), qPrintable(error));
+        db::ConnectionSettings s = login.settings();
+        s.databaseName = other.name;
+        db::Db d;
+        d.open(s);
+        QCOMPARE(db::Catalogue::tableSchemas(d).value(QStringLiteral("CENTER_MASTER")),
+                 QStringLiteral("public"));
+        QCOMPARE(db::Catalogue::tableSchemas(d).value(QStringLiteral("TELVO_SCHEMA")),
+                 QStringLiteral("public"));
         QCOMPARE(workSchemasLeft(other.name), QStringList());
     }
 

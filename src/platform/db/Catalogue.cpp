@@ -208,6 +208,18 @@ QString Catalogue::creationSchema(Db& db) {
         .toString();
 }
 
+void Catalogue::putCreationSchemaFirst(Db& db) {
+    if (db.dialect().isSqlite())
+        return;
+    const QString schema = creationSchema(db);
+    if (schema.isEmpty())
+        return;
+    SqlQuery::scalar(db,
+                     QStringLiteral("SELECT set_config('search_path', format('%I', CAST(:s AS TEXT)) || ', ' || "
+                                    "current_setting('search_path'), true)"),
+                     {{QStringLiteral(":s"), schema}});
+}
+
 void Catalogue::makeCreationSchema(Db& db) {
     if (db.dialect().isSqlite() || !creationSchema(db).isEmpty())
         return;

@@ -84,6 +84,11 @@ public:
     // session of the login looks for them. Nothing when one exists, and
     // nothing on SQLite.
     static void makeCreationSchema(Db& db);
+    // PostgreSQL, inside a transaction: for the rest of it, the schema
+    // creationSchema() names stands first on the search path, so the tables
+    // made meanwhile go there whatever the login's path begins with (a
+    // pg_temp first would make them temporary). Nothing on SQLite.
+    static void putCreationSchemaFirst(Db& db);
 };
 
 } // namespace telvo::db
