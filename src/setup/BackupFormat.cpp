@@ -1,6 +1,5 @@
 #include "setup/BackupFormat.h"
 
-#include <QCryptographicHash>
 #include <QDate>
 #include <QRegularExpression>
 #include <algorithm>
@@ -46,14 +45,14 @@ bool verifyBackup(QIODevice& file) {
     const QString damaged = QStringLiteral("it is damaged or cut off (its checksum does not match)");
     if (size < 8 + kDigestSize)
         refuse(damaged);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    Sha256 hash;
     file.seek(0);
     qint64 left = size - kDigestSize;
     while (left > 0) {
         const QByteArray chunk = file.read(qMin<qint64>(left, 1 << 20));
         if (chunk.isEmpty())
             refuse(QStringLiteral("it cannot be read (%1)").arg(file.errorString()));
-        hash.addData(chunk);
+        hash.add(chunk.constData(), chunk.size());
         left -= chunk.size();
     }
     if (file.read(kDigestSize) != hash.result())
@@ -62,7 +61,7 @@ bool verifyBackup(QIODevice& file) {
 }
 
 CheckedReading::CheckedReading(QIODevice* file)
-    : m_file(file), m_size(file->size()), m_hash(QCryptographicHash::Sha256) {
+    : m_file(file), m_size(file->size()) {
     open(QIODevice::ReadOnly);
 }
 
@@ -73,7 +72,7 @@ qint64 CheckedReading::readData(char* data, qint64 maxSize) {
     const qint64 hashedEnd = m_size - kDigestSize;
     const qint64 hashed = std::clamp<qint64>(hashedEnd - m_read, 0, n);
     if (hashed > 0)
-        m_hash.addData(QByteArrayView(data, hashed));
+        m_hash.add(data, hashed);
     if (hashed < n && m_digest.size() < kDigestSize)
         m_digest.append(data + hashed, qMin<qint64>(n - hashed, kDigestSize - m_digest.size()));
     m_read += n;
@@ -206,10 +205,37 @@ Read BackupReader::readValue() {
 void BackupReader::readEnd() {
     quint32 trailer = 0;
     m_in >> trailer;
-    if (m_version != kVersionWithoutChecksum)
-        m_in.skipRawData(int(kDigestSize)); // checked before anything was read
+    // The digest is read, never skipped: a skip may seek past bytes that the
+    // checked reading then never sees, whatever its buffer holds.
+    if (m_version != kVersionWithoutChecksum) {
+        char digest[kDigestSize];
+        if (m_in.readRawData(digest, int(kDigestSize)) != int(kDigestSize))
+            refuse(kDamaged);
+    }
     if (m_in.status() != QDataStream::Ok || trailer != kTrailer || !m_in.atEnd())
         refuse(kDamaged);
+}
+
+void requireChecksum(const BackupReader& in, const CheckedReading& checked) {
+    if (in.version() != kVersionWithoutChecksum && !checked.matches())
+        refuse(QStringLiteral("it is damaged or cut off (its checksum does not match)"));
+}
+
+bool readBack(QIODevice& file) {
+    CheckedReading checked(&file);
+    BackupReader in(&checked);
+    in.readHeader();
+    for (quint32 i = 0, n = in.readCount(); i < n; ++i)
+        in.readSchemaFile();
+    for (quint32 t = 0, n = in.readCount(); t < n; ++t) {
+        const BackupReader::TableHead head = in.readTableHead();
+        for (qint64 r = 0; r < head.rows; ++r)
+            for (qsizetype c = 0; c < head.columns.size(); ++c)
+                in.readValue();
+    }
+    in.readEnd();
+    requireChecksum(in, checked);
+    return in.version() != kVersionWithoutChecksum;
 }
 
 } // namespace telvo::setup::backupformat
