@@ -1,5 +1,6 @@
 #include "setup/BackupBytes.h"
 
+#include <QIODevice>
 #include <QtEndian>
 #include <cstring>
 #include <openssl/evp.h>
@@ -140,6 +141,146 @@ bool BackupBytesWriter::flush() {
 QByteArray BackupBytesWriter::digest() {
     flush();
     return m_hash.result();
+}
+
+bool BackupBytesReader::fill(qsizetype n) {
+    if (available() >= n)
+        return true;
+    m_block.erase(0, size_t(m_pos));
+    m_pos = 0;
+    while (available() < n) {
+        const size_t had = m_block.size();
+        m_block.resize(size_t(kBlock) + had);
+        const qint64 got = m_device->read(m_block.data() + had, kBlock);
+        m_block.resize(had + size_t(qMax<qint64>(got, 0)));
+        if (got <= 0)
+            return false;
+    }
+    return true;
+}
+
+bool BackupBytesReader::atEnd() {
+    return available() == 0 && !fill(1);
+}
+
+bool BackupBytesReader::raw(char* out, qsizetype n) {
+    if (!m_ok)
+        return false;
+    while (n > 0) {
+        if (!fill(1)) {
+            m_ok = false;
+            return false;
+        }
+        const qsizetype k = qMin(n, available());
+        std::memcpy(out, at(), size_t(k));
+        m_pos += k;
+        out += k;
+        n -= k;
+    }
+    return true;
+}
+
+bool BackupBytesReader::take(qsizetype n, QByteArray& out) {
+    // Grown by what each block brings, never by what the length claims.
+    while (n > 0) {
+        if (!fill(1)) {
+            m_ok = false;
+            return false;
+        }
+        const qsizetype k = qMin(n, available());
+        out.append(at(), k);
+        m_pos += k;
+        n -= k;
+    }
+    return true;
+}
+
+quint8 BackupBytesReader::u8() {
+    if (!m_ok || !fill(1)) {
+        m_ok = false;
+        return 0;
+    }
+    return quint8(m_block[size_t(m_pos++)]);
+}
+
+quint32 BackupBytesReader::u32() {
+    if (!m_ok || !fill(4)) {
+        m_ok = false;
+        return 0;
+    }
+    const quint32 v = qFromBigEndian<quint32>(at());
+    m_pos += 4;
+    return v;
+}
+
+qint64 BackupBytesReader::i64() {
+    if (!m_ok || !fill(8)) {
+        m_ok = false;
+        return 0;
+    }
+    const qint64 v = qFromBigEndian<qint64>(at());
+    m_pos += 8;
+    return v;
+}
+
+double BackupBytesReader::f64() {
+    const quint64 bits = quint64(i64());
+    double v = 0;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
+
+namespace {
+
+QString fromUtf16BigEndian(const char* p, qsizetype bytes) {
+    const qsizetype n = bytes / 2;
+    QString s(n, Qt::Uninitialized);
+    char16_t* u = reinterpret_cast<char16_t*>(s.data());
+    for (qsizetype i = 0; i < n; ++i)
+        u[i] = char16_t(quint8(p[2 * i]) << 8 | quint8(p[2 * i + 1]));
+    return s;
+}
+
+} // namespace
+
+QString BackupBytesReader::text() {
+    const quint32 bytes = u32();
+    if (!m_ok)
+        return {};
+    if (bytes == 0xFFFFFFFFu)
+        return {};
+    if (bytes & 1u) {
+        m_ok = false;
+        return {};
+    }
+    if (bytes == 0)
+        return QString(QLatin1String(""));
+    if (fill(qMin<qsizetype>(bytes, kBlock)) && available() >= qsizetype(bytes)) {
+        QString s = fromUtf16BigEndian(at(), bytes);
+        m_pos += bytes;
+        return s;
+    }
+    QByteArray raw;
+    if (!take(bytes, raw))
+        return {};
+    return fromUtf16BigEndian(raw.constData(), raw.size());
+}
+
+QByteArray BackupBytesReader::bytes() {
+    const quint32 n = u32();
+    if (!m_ok || n == 0xFFFFFFFFu)
+        return {};
+    if (n == 0)
+        return QByteArray("");
+    if (fill(qMin<qsizetype>(n, kBlock)) && available() >= qsizetype(n)) {
+        QByteArray b(at(), qsizetype(n));
+        m_pos += n;
+        return b;
+    }
+    QByteArray b;
+    if (!take(n, b))
+        return {};
+    return b;
 }
 
 } // namespace telvo::setup::backupformat

@@ -5,6 +5,9 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <string>
+
+class QIODevice;
 
 // The bytes of a backup as they are written, and the checksum over them.
 // The writer puts each value down exactly as QDataStream (Qt_6_0, big-endian)
@@ -74,6 +77,43 @@ private:
     Sha256 m_hash;
     std::string m_block;
     bool m_failed = false;
+};
+
+// Reads what BackupBytesWriter (or QDataStream, Qt_6_0, big-endian) wrote,
+// from `device` through a block of its own. As QDataStream does, a read the
+// bytes do not bear out (past the end, a text of an odd number of bytes)
+// fails the reader (ok() false) and yields nothing; every read after it
+// yields nothing too. A length a value claims reserves no more memory than
+// the bytes there are.
+class BackupBytesReader {
+public:
+    explicit BackupBytesReader(QIODevice* device) : m_device(device) {}
+    bool ok() const { return m_ok; }
+    // No byte is left, in the block or the device.
+    bool atEnd();
+
+    quint8 u8();
+    quint32 u32();
+    qint64 i64();
+    double f64();
+    QString text();
+    QByteArray bytes();
+    // `n` bytes as they are; false (and the reader failed) when fewer are there.
+    bool raw(char* out, qsizetype n);
+
+private:
+    static constexpr qsizetype kBlock = 256 * 1024;
+    // At least `n` bytes in the block (n <= kBlock); false at the end.
+    bool fill(qsizetype n);
+    // `n` bytes taken from the block and the device, however many that is.
+    bool take(qsizetype n, QByteArray& out);
+    const char* at() const { return m_block.data() + m_pos; }
+    qsizetype available() const { return qsizetype(m_block.size()) - m_pos; }
+
+    QIODevice* m_device;
+    std::string m_block;
+    qsizetype m_pos = 0;
+    bool m_ok = true;
 };
 
 } // namespace telvo::setup::backupformat

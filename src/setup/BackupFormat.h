@@ -130,7 +130,7 @@ private:
     void check();
     QStringList readList();
 
-    QDataStream m_in;
+    BackupBytesReader m_in;
     quint32 m_version = 0;
     QDateTime m_written;
 };
