@@ -195,6 +195,26 @@ bool BackupBytesReader::take(qsizetype n, QByteArray& out) {
     return true;
 }
 
+void BackupBytesReader::skipSized(bool isText) {
+    const quint32 n = u32();
+    if (!m_ok || n == 0xFFFFFFFFu)
+        return;
+    if (isText && (n & 1u)) {
+        m_ok = false;
+        return;
+    }
+    qsizetype left = n;
+    while (left > 0) {
+        if (!fill(1)) {
+            m_ok = false;
+            return;
+        }
+        const qsizetype k = qMin(left, available());
+        m_pos += k;
+        left -= k;
+    }
+}
+
 quint8 BackupBytesReader::u8() {
     if (!m_ok || !fill(1)) {
         m_ok = false;

@@ -100,6 +100,9 @@ public:
     QByteArray bytes();
     // `n` bytes as they are; false (and the reader failed) when fewer are there.
     bool raw(char* out, qsizetype n);
+    // A text or bytes passed over, checked as text() and bytes() check them
+    // (`isText`: an even number of bytes), nothing made of them.
+    void skipSized(bool isText);
 
 private:
     static constexpr qsizetype kBlock = 256 * 1024;

@@ -577,6 +577,34 @@ QString rowWords(const QStringList& keyColumns, const QVariantList& keyValues, q
     return QStringLiteral("the row with ") + parts.join(QStringLiteral(" and "));
 }
 
+// Runs `row` on each row of `sql` inside the dump's snapshot, with numbers
+// read at their full precision: from a cursor `kBatchRows` rows at a time
+// (`batches`: the server's reply of each row is costly alone), else a row at
+// a time. Never the whole table in memory.
+void eachRowOf(db::Db& db, const QString& sql, bool batches, const std::function<void(const db::SqlQuery&)>& row) {
+    constexpr int kBatchRows = 1000;
+    if (!batches) {
+        db::SqlQuery q(db, sql);
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        q.rowByRow();
+        q.exec();
+        while (q.next())
+            row(q);
+        return;
+    }
+    // Planned for all its rows, as the query itself would be, not for the first few.
+    db.exec(QStringLiteral("SET LOCAL cursor_tuple_fraction = 1.0"));
+    db.exec(QStringLiteral("DECLARE telvo_dump NO SCROLL CURSOR FOR ") + sql);
+    for (int got = kBatchRows; got == kBatchRows;) {
+        db::SqlQuery q(db, QStringLiteral("FETCH %1 FROM telvo_dump").arg(kBatchRows));
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        q.exec();
+        for (got = 0; q.next(); ++got)
+            row(q);
+    }
+    db.exec(QStringLiteral("CLOSE telvo_dump"));
+}
+
 // PostgreSQL: the references of the new tables, taken off for the load and
 // put back after it. Its references are triggers that a replica session
 // would skip, but that takes a superuser; taking the constraints off the
@@ -801,13 +829,13 @@ BackupWritten dumpDatabase(db::Db& db, const QString& path, const BackupProgress
             keyNames << k;
             keyAt << at;
         }
-        db::SqlQuery q(db, sql);
-        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        // A large table is read a row at a time, never held whole.
-        q.rowByRow();
-        q.exec();
+        // A large table is read a part at a time, never held whole; a
+        // batch of rows at a time on PostgreSQL where no value may be large.
+        const bool small = std::none_of(kinds.cbegin(), kinds.cend(), [](const Column& c) {
+            return c.kind == Kind::Bytes || c.kind == Kind::Other;
+        });
         qint64 written = 0;
-        while (q.next()) {
+        eachRowOf(db, sql, postgres && small, [&](const db::SqlQuery& q) {
             if (out.failed())
                 unwritable(path, file.osError(), file.errorString());
             if (written == ti.rows)
@@ -831,7 +859,7 @@ BackupWritten dumpDatabase(db::Db& db, const QString& path, const BackupProgress
             }
             ++written;
             meter.step(ti.name);
-        }
+        });
         if (written != ti.rows)
             fileError(QStringLiteral("The table %1 changed while it was being backed up.").arg(ti.name));
         meter.step(ti.name);

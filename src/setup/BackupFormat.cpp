@@ -158,20 +158,29 @@ BackupReader::TableHead BackupReader::readTableHead() {
 
 // A value as it is bound into the restored row. Date-times and times go in as
 // text so no time-zone conversion touches them.
-Read BackupReader::readValue() {
+Read BackupReader::readValue(bool keep) {
     const quint8 tag = m_in.u8();
     Read r{tag, {}};
     switch (tag) {
     case Null:
         break;
-    case Int:
-        r.value = QVariant::fromValue<qlonglong>(m_in.i64());
+    case Int: {
+        const qint64 n = m_in.i64();
+        if (keep)
+            r.value = QVariant::fromValue<qlonglong>(n);
         break;
-    case Real:
-        r.value = m_in.f64();
+    }
+    case Real: {
+        const double d = m_in.f64();
+        if (keep)
+            r.value = d;
         break;
+    }
     case Bytes:
-        r.value = m_in.bytes();
+        if (keep)
+            r.value = m_in.bytes();
+        else
+            m_in.skipSized(false);
         break;
     case Date: {
         const QString s = m_in.text();
@@ -184,7 +193,10 @@ Read BackupReader::readValue() {
     case Text:
     case DateTime:
     case Time:
-        r.value = m_in.text();
+        if (keep)
+            r.value = m_in.text();
+        else
+            m_in.skipSized(true);
         break;
     default:
         if (m_in.ok())
@@ -221,7 +233,7 @@ bool readBack(QIODevice& file) {
         const BackupReader::TableHead head = in.readTableHead();
         for (qint64 r = 0; r < head.rows; ++r)
             for (qsizetype c = 0; c < head.columns.size(); ++c)
-                in.readValue();
+                in.readValue(false);
     }
     in.readEnd();
     requireChecksum(in, checked);

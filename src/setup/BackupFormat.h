@@ -121,7 +121,10 @@ public:
     quint32 readCount();
     SchemaEntry readSchemaFile();
     TableHead readTableHead();
-    Read readValue();
+    // The next value; with `keep` false it is checked alike and passed over
+    // (a date is still read and judged), nothing made of it: a backup's
+    // reading back.
+    Read readValue(bool keep = true);
     // The end mark, the digest after it (read through the device, so a
     // CheckedReading sees every byte of it), and nothing more.
     void readEnd();
