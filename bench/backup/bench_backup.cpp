@@ -36,11 +36,11 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <sys/resource.h>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
+#include <sys/resource.h>
 
 using namespace telvo;
 
@@ -55,8 +55,8 @@ QString g_schoolBackup; // written once before the turns: what each restore rest
 QStringList g_tables;   // the program's tables the school's database holds
 std::unique_ptr<bench::RawConnection> g_raw;
 bench::Figures g_backup, g_restore;
-QString g_pgDumpDatabase;         // the database pg_dump dumps beside the backup; none: rows read instead
-std::vector<double> g_readBack;   // seconds, the reading back of each turn's backup alone
+QString g_pgDumpDatabase;       // the database pg_dump dumps beside the backup; none: rows read instead
+std::vector<double> g_readBack; // seconds, the reading back of each turn's backup alone
 
 double seconds(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
@@ -278,9 +278,10 @@ int main(int argc, char** argv) {
                 "program ms", "raw ms", "ratio", "turns");
     printTurns("backup", g_backup);
     printTurns("restore replacing", g_restore);
-    std::printf("backup's raw side: %s\n", g_pgDumpDatabase.isEmpty()
-                                                ? "every row read through the client library"
-                                                : qPrintable(QStringLiteral("pg_dump -Fc of %1").arg(g_pgDumpDatabase)));
+    std::printf("backup's raw side: %s\n",
+                g_pgDumpDatabase.isEmpty()
+                    ? "every row read through the client library"
+                    : qPrintable(QStringLiteral("pg_dump -Fc of %1").arg(g_pgDumpDatabase)));
     std::printf("reading back alone (within the backup's time): %.1f ms median\n",
                 1000.0 * bench::median(g_readBack));
     struct rusage usage {};

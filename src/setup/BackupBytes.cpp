@@ -30,7 +30,8 @@ QByteArray Sha256::result() const {
     Context copy;
     unsigned char out[EVP_MAX_MD_SIZE];
     unsigned int n = 0;
-    if (!copy.ctx || EVP_MD_CTX_copy_ex(copy.ctx, m_ctx->ctx) != 1 || EVP_DigestFinal_ex(copy.ctx, out, &n) != 1)
+    if (!copy.ctx || EVP_MD_CTX_copy_ex(copy.ctx, m_ctx->ctx) != 1 ||
+        EVP_DigestFinal_ex(copy.ctx, out, &n) != 1)
         throw std::runtime_error("SHA-256 is not available from the system's crypto library");
     return QByteArray(reinterpret_cast<const char*>(out), qsizetype(n));
 }
@@ -118,9 +119,15 @@ void BackupBytesWriter::isoDate(const QDate& d) {
         return;
     }
     const int m = d.month(), day = d.day();
-    const char s[10] = {char('0' + y / 1000),     char('0' + y / 100 % 10), char('0' + y / 10 % 10),
-                        char('0' + y % 10),       '-',                      char('0' + m / 10),
-                        char('0' + m % 10),       '-',                      char('0' + day / 10),
+    const char s[10] = {char('0' + y / 1000),
+                        char('0' + y / 100 % 10),
+                        char('0' + y / 10 % 10),
+                        char('0' + y % 10),
+                        '-',
+                        char('0' + m / 10),
+                        char('0' + m % 10),
+                        '-',
+                        char('0' + day / 10),
                         char('0' + day % 10)};
     latin1(s, 10);
 }

@@ -581,7 +581,8 @@ QString rowWords(const QStringList& keyColumns, const QVariantList& keyValues, q
 // read at their full precision: from a cursor `kBatchRows` rows at a time
 // (`batches`: the server's reply of each row is costly alone), else a row at
 // a time. Never the whole table in memory.
-void eachRowOf(db::Db& db, const QString& sql, bool batches, const std::function<void(const db::SqlQuery&)>& row) {
+void eachRowOf(db::Db& db, const QString& sql, bool batches,
+               const std::function<void(const db::SqlQuery&)>& row) {
     constexpr int kBatchRows = 1000;
     if (!batches) {
         db::SqlQuery q(db, sql);
@@ -787,8 +788,7 @@ BackupWritten dumpDatabase(db::Db& db, const QString& path, const BackupProgress
     PendingBackupFile file(path);
     if (!file.open())
         unwritable(path, file.osError(), file.errorString());
-    BackupBytesWriter out(
-        [&file](const char* data, qsizetype size) { return file.write(data, size); });
+    BackupBytesWriter out([&file](const char* data, qsizetype size) { return file.write(data, size); });
     out.u32(kMagic);
     out.u32(kVersion);
     out.text(QStringLiteral("Telvo %1").arg(QCoreApplication::applicationVersion()));
@@ -843,8 +843,8 @@ BackupWritten dumpDatabase(db::Db& db, const QString& path, const BackupProgress
             const int badText = invalidUtf8Column(q, int(ti.columns.size()), postgres);
             for (int i = 0; i < ti.columns.size(); ++i) {
                 Read v = asWritten(q.value(i));
-                QString why =
-                    postgres && kinds[i].kind == Kind::Date ? postgresDate(v, kinds[i], tableName) : QString();
+                QString why = postgres && kinds[i].kind == Kind::Date ? postgresDate(v, kinds[i], tableName)
+                                                                      : QString();
                 if (why.isEmpty() && i == badText)
                     why = notUtf8(kinds[i], tableName);
                 if (why.isEmpty() && v.tag != Null)

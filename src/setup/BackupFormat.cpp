@@ -71,8 +71,7 @@ bool verifyBackup(QIODevice& file) {
     return true;
 }
 
-CheckedReading::CheckedReading(QIODevice* file)
-    : m_file(file), m_size(file->size()) {
+CheckedReading::CheckedReading(QIODevice* file) : m_file(file), m_size(file->size()) {
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }
 

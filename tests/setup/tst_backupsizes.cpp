@@ -55,10 +55,13 @@ void openShell(db::Db& mem) {
     const QString file = QStringLiteral("010_shell.sql");
     for (const QString& statement : setup::compiledSchemaFile(file).statements)
         if (const QString st = mem.dialect().schemaStatement(statement);
-            !st.isEmpty() && !db::SchemaRunner::isAddedReference(st) && !db::SchemaRunner::isDroppedReference(st))
+            !st.isEmpty() && !db::SchemaRunner::isAddedReference(st) &&
+            !db::SchemaRunner::isDroppedReference(st))
             mem.exec(st);
-    mem.exec(QStringLiteral("CREATE TABLE TELVO_SCHEMA (FILE_NAME VARCHAR(200) PRIMARY KEY, APPLIED_ON VARCHAR(30))"));
-    db::SqlQuery::run(mem, QStringLiteral("INSERT INTO TELVO_SCHEMA (FILE_NAME, APPLIED_ON) VALUES (:f, NULL)"),
+    mem.exec(QStringLiteral(
+        "CREATE TABLE TELVO_SCHEMA (FILE_NAME VARCHAR(200) PRIMARY KEY, APPLIED_ON VARCHAR(30))"));
+    db::SqlQuery::run(mem,
+                      QStringLiteral("INSERT INTO TELVO_SCHEMA (FILE_NAME, APPLIED_ON) VALUES (:f, NULL)"),
                       {{QStringLiteral(":f"), file}});
     mem.exec(QStringLiteral("INSERT INTO SETUP (SETUP_ID) VALUES (1)"));
 }
@@ -110,10 +113,12 @@ private slots:
                     setup::loadDatabase(*scratch, path);
                 } catch (const setup::BackupRefused& e) {
                     scratch->exec(QStringLiteral("ROLLBACK"));
-                    QFAIL(qPrintable(QStringLiteral("a backup of %1 bytes was refused: %2").arg(size).arg(e.reason())));
+                    QFAIL(qPrintable(
+                        QStringLiteral("a backup of %1 bytes was refused: %2").arg(size).arg(e.reason())));
                 }
                 const QByteArray back =
-                    db::SqlQuery::scalar(*scratch, QStringLiteral("SELECT PHOTO1 FROM SETUP WHERE SETUP_ID = 1"))
+                    db::SqlQuery::scalar(*scratch,
+                                         QStringLiteral("SELECT PHOTO1 FROM SETUP WHERE SETUP_ID = 1"))
                         .toByteArray();
                 scratch->exec(QStringLiteral("ROLLBACK"));
                 QCOMPARE(back.size(), qsizetype(size - bare));
@@ -140,7 +145,8 @@ private slots:
         const QString path = QDir(t.dataDir()).filePath(QStringLiteral("school.bkf"));
         clsBackup b;
         b.setConnection(t.settings());
-        b.setDatabaseName(t.backend() == db::Backend::SQLite ? t.settings().sqliteFile : t.settings().databaseName);
+        b.setDatabaseName(t.backend() == db::Backend::SQLite ? t.settings().sqliteFile
+                                                             : t.settings().databaseName);
         b.setFileName(path);
         QVERIFY2(b.backup(), qPrintable(b.lastError()));
         const QByteArray earlier = fileBytes(path);
@@ -175,13 +181,14 @@ private slots:
         db::SqlQuery::run(QStringLiteral("UPDATE SETUP SET PHOTO_LEN1 = 7 WHERE SETUP_ID = 1"));
         QVERIFY2(!b.backup(), "a backup that does not read back was said to be written");
         QVERIFY(!damaged.isEmpty());
-        QVERIFY2(b.lastError().startsWith(QStringLiteral("The backup file %1 was not written: what was written "
-                                                         "does not read back as a restore reads it (")
-                                              .arg(path)),
-                 qPrintable(b.lastError()));
-        QVERIFY2(b.lastError().endsWith(
-                     QStringLiteral("An earlier backup file of that name is left as it was.")),
-                 qPrintable(b.lastError()));
+        QVERIFY2(
+            b.lastError().startsWith(QStringLiteral("The backup file %1 was not written: what was written "
+                                                    "does not read back as a restore reads it (")
+                                         .arg(path)),
+            qPrintable(b.lastError()));
+        QVERIFY2(
+            b.lastError().endsWith(QStringLiteral("An earlier backup file of that name is left as it was.")),
+            qPrintable(b.lastError()));
         QCOMPARE(fileBytes(path), earlier);
         QCOMPARE(QDir(t.dataDir()).entryList(QDir::Files | QDir::Hidden), beside);
         // Undamaged, the next backup is written over it.
@@ -196,9 +203,14 @@ private slots:
     void valuesAreWrittenAsQDataStreamWritesThem() {
         const QString text = QStringLiteral("विद्या 😀 O'Neil");
         const QStringList list{QStringLiteral("a"), QString(), QStringLiteral(""), text};
-        const double reals[] = {0.0, -0.0, 1.5, std::numeric_limits<double>::quiet_NaN(),
-                                std::numeric_limits<double>::infinity(), std::numeric_limits<double>::denorm_min()};
-        const qint64 wholes[] = {0, -1, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()};
+        const double reals[] = {0.0,
+                                -0.0,
+                                1.5,
+                                std::numeric_limits<double>::quiet_NaN(),
+                                std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::denorm_min()};
+        const qint64 wholes[] = {0, -1, std::numeric_limits<qint64>::min(),
+                                 std::numeric_limits<qint64>::max()};
         const QDate dates[] = {QDate(1, 1, 1), QDate(2030, 7, 1), QDate(9999, 12, 31), QDate(10000, 1, 1),
                                QDate(-44, 3, 15)};
 
@@ -286,9 +298,15 @@ private slots:
     // fails the reader without taking the memory it claims.
     void claimedLengthsAreBorneOut_data() {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("a text of 4 GB claimed") << QByteArray("\xff\xff\xff\xfe" "ab", 6);
-        QTest::newRow("a text of an odd length") << QByteArray("\0\0\0\3" "abc", 7);
-        QTest::newRow("a text cut short") << QByteArray("\0\0\0\4" "ab", 6);
+        QTest::newRow("a text of 4 GB claimed") << QByteArray("\xff\xff\xff\xfe"
+                                                              "ab",
+                                                              6);
+        QTest::newRow("a text of an odd length") << QByteArray("\0\0\0\3"
+                                                               "abc",
+                                                               7);
+        QTest::newRow("a text cut short") << QByteArray("\0\0\0\4"
+                                                        "ab",
+                                                        6);
     }
     void claimedLengthsAreBorneOut() {
         QFETCH(QByteArray, bytes);
