@@ -170,7 +170,7 @@ bool BackupBytesReader::atEnd() {
     return available() == 0 && !fill(1);
 }
 
-bool BackupBytesReader::raw(char* out, qsizetype n) {
+template <typename Each> bool BackupBytesReader::consume(qsizetype n, Each each) {
     if (!m_ok)
         return false;
     while (n > 0) {
@@ -179,27 +179,23 @@ bool BackupBytesReader::raw(char* out, qsizetype n) {
             return false;
         }
         const qsizetype k = qMin(n, available());
-        std::memcpy(out, at(), size_t(k));
+        each(at(), k);
         m_pos += k;
-        out += k;
         n -= k;
     }
     return true;
 }
 
+bool BackupBytesReader::raw(char* out, qsizetype n) {
+    return consume(n, [&out](const char* p, qsizetype k) {
+        std::memcpy(out, p, size_t(k));
+        out += k;
+    });
+}
+
 bool BackupBytesReader::take(qsizetype n, QByteArray& out) {
     // Grown by what each block brings, never by what the length claims.
-    while (n > 0) {
-        if (!fill(1)) {
-            m_ok = false;
-            return false;
-        }
-        const qsizetype k = qMin(n, available());
-        out.append(at(), k);
-        m_pos += k;
-        n -= k;
-    }
-    return true;
+    return consume(n, [&out](const char* p, qsizetype k) { out.append(p, k); });
 }
 
 void BackupBytesReader::skipSized(bool isText) {
@@ -210,44 +206,29 @@ void BackupBytesReader::skipSized(bool isText) {
         m_ok = false;
         return;
     }
-    qsizetype left = n;
-    while (left > 0) {
-        if (!fill(1)) {
-            m_ok = false;
-            return;
-        }
-        const qsizetype k = qMin(left, available());
-        m_pos += k;
-        left -= k;
+    consume(n, [](const char*, qsizetype) {});
+}
+
+template <typename T> T BackupBytesReader::bigEndian() {
+    if (!m_ok || !fill(qsizetype(sizeof(T)))) {
+        m_ok = false;
+        return 0;
     }
+    const T v = qFromBigEndian<T>(at());
+    m_pos += qsizetype(sizeof(T));
+    return v;
 }
 
 quint8 BackupBytesReader::u8() {
-    if (!m_ok || !fill(1)) {
-        m_ok = false;
-        return 0;
-    }
-    return quint8(m_block[size_t(m_pos++)]);
+    return bigEndian<quint8>();
 }
 
 quint32 BackupBytesReader::u32() {
-    if (!m_ok || !fill(4)) {
-        m_ok = false;
-        return 0;
-    }
-    const quint32 v = qFromBigEndian<quint32>(at());
-    m_pos += 4;
-    return v;
+    return bigEndian<quint32>();
 }
 
 qint64 BackupBytesReader::i64() {
-    if (!m_ok || !fill(8)) {
-        m_ok = false;
-        return 0;
-    }
-    const qint64 v = qFromBigEndian<qint64>(at());
-    m_pos += 8;
-    return v;
+    return bigEndian<qint64>();
 }
 
 double BackupBytesReader::f64() {

@@ -110,6 +110,10 @@ private:
     bool fill(qsizetype n);
     // `n` bytes taken from the block and the device, however many that is.
     bool take(qsizetype n, QByteArray& out);
+    // `n` bytes passed to `each` a part at a time as they come; false (and
+    // the reader failed) when fewer are there.
+    template <typename Each> bool consume(qsizetype n, Each each);
+    template <typename T> T bigEndian();
     const char* at() const { return m_block.data() + m_pos; }
     qsizetype available() const { return qsizetype(m_block.size()) - m_pos; }
 
