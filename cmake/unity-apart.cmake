@@ -14,6 +14,4 @@ set(TELVO_UNITY_APART
   # textBox: the voucher screen's own copy of the ledger screen's, kept while
   # the voucher screen's amount boxes are being changed.
   src/accounts/frmVoucher.cpp
-  # kFileAccessError: the file error's number, which frmSetup.cpp gives too.
-  src/setup/frmUniversityMaster.cpp
 )
