@@ -65,18 +65,22 @@ void BackupBytesWriter::f64(double v) {
     raw(b, 8);
 }
 
+char* BackupBytesWriter::textRoom(qsizetype units) {
+    reserve(4 + 2 * units);
+    const size_t at = m_block.size();
+    m_block.resize(at + 4 + size_t(2 * units));
+    char* p = m_block.data() + at;
+    qToBigEndian(quint32(2 * units), p);
+    return p + 4;
+}
+
 void BackupBytesWriter::text(const QString& s) {
     if (s.isNull()) {
         u32(0xFFFFFFFFu);
         return;
     }
     const qsizetype n = s.size();
-    reserve(4 + 2 * n);
-    const size_t at = m_block.size();
-    m_block.resize(at + 4 + size_t(2 * n));
-    char* p = m_block.data() + at;
-    qToBigEndian(quint32(2 * n), p);
-    p += 4;
+    char* p = textRoom(n);
     const char16_t* u = reinterpret_cast<const char16_t*>(s.utf16());
     for (qsizetype i = 0; i < n; ++i) {
         p[2 * i] = char(u[i] >> 8);
@@ -85,12 +89,7 @@ void BackupBytesWriter::text(const QString& s) {
 }
 
 void BackupBytesWriter::latin1(const char* s, qsizetype n) {
-    reserve(4 + 2 * n);
-    const size_t at = m_block.size();
-    m_block.resize(at + 4 + size_t(2 * n));
-    char* p = m_block.data() + at;
-    qToBigEndian(quint32(2 * n), p);
-    p += 4;
+    char* p = textRoom(n);
     for (qsizetype i = 0; i < n; ++i) {
         p[2 * i] = 0;
         p[2 * i + 1] = s[i];

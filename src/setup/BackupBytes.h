@@ -72,6 +72,8 @@ private:
             flush();
     }
     void raw(const char* data, qsizetype n);
+    // Room for a text of `units` UTF-16 units, its length written before it.
+    char* textRoom(qsizetype units);
 
     Sink m_sink;
     Sha256 m_hash;
