@@ -1,4 +1,5 @@
 #include "setup/BackupFile.h"
+#include "setup/PendingBackupFile.h"
 
 #include "platform/core/OwnFile.h"
 #include "platform/db/Catalogue.h"
@@ -54,54 +55,34 @@ const QString kTimeForm = QStringLiteral("HH:mm:ss.zzz");
                   .arg(path, writeFailureWords(osError, fallback)));
 }
 
-// Passes what is written on to the file (opened unbuffered) in blocks of
-// its own and hashes it on the way; the system's error of the first write
-// that failed is kept (errno is read at once, before anything else can
-// change it), so the failure is said by its cause.
-class HashingWriter : public QIODevice {
-public:
-    explicit HashingWriter(QFileDevice* target) : m_target(target), m_hash(QCryptographicHash::Sha256) {
-        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-        m_block.reserve(kBlock);
-    }
-    QByteArray digest() const { return m_hash.result(); }
-    // Writes out what the block holds; false (osError() says why) when the file refused it.
-    bool flushBlock() {
-        if (m_failed || m_block.isEmpty())
-            return !m_failed;
-        errno = 0;
-        const qint64 n = m_target->write(m_block);
-        if (n != m_block.size()) {
-            m_failed = true;
-            m_osError = errno;
-            return false;
+// What a test does to each backup file once written and before it is read
+// back (BackupFile.h).
+std::function<void(const QString&)>& writeFault() {
+    static std::function<void(const QString&)> fault;
+    return fault;
+}
+
+// The backup written at `pending` read back through the reader every restore
+// uses, every record and its checksum; a file that does not read back is
+// refused in words, and never takes the place of `path`.
+void readBackWritten(const QString& path, const QString& pending) {
+    QFile file(pending);
+    QString why;
+    if (!file.open(QIODevice::ReadOnly)) {
+        why = QStringLiteral("it cannot be read (%1)").arg(file.errorString());
+    } else {
+        try {
+            readBack(file);
+        } catch (const BackupRefused& e) {
+            why = e.reason();
         }
-        m_block.clear();
-        return true;
     }
-    bool failed() const { return m_failed; }
-    int osError() const { return m_osError; }
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* data, qint64 size) override {
-        if (m_failed)
-            return -1;
-        m_hash.addData(QByteArrayView(data, size));
-        m_block.append(data, size);
-        if (m_block.size() >= kBlock && !flushBlock())
-            return -1;
-        return size;
-    }
-
-private:
-    static constexpr qsizetype kBlock = 256 * 1024;
-    QFileDevice* m_target;
-    QCryptographicHash m_hash;
-    QByteArray m_block;
-    bool m_failed = false;
-    int m_osError = 0;
-};
+    if (!why.isEmpty())
+        fileError(QStringLiteral("The backup file %1 was not written: what was written does not read back "
+                                 "as a restore reads it (%2). An earlier backup file of that name is left "
+                                 "as it was.")
+                      .arg(path, why));
+}
 
 bool isRowStatement(const QString& statement) {
     static const QRegularExpression re(QStringLiteral("^\\s*(INSERT|UPDATE|DELETE)\\b"),
@@ -184,25 +165,25 @@ Read asWritten(const QVariant& v) {
     }
 }
 
-void writeValue(QDataStream& out, const Read& r) {
-    out << r.tag;
+void writeValue(BackupBytesWriter& out, const Read& r) {
+    out.u8(r.tag);
     switch (r.tag) {
     case Null:
         return;
     case Int:
-        out << qint64(r.value.toLongLong());
+        out.i64(qint64(r.value.toLongLong()));
         return;
     case Real:
-        out << r.value.toDouble();
+        out.f64(r.value.toDouble());
         return;
     case Bytes:
-        out << r.value.toByteArray();
+        out.bytes(r.value.toByteArray());
         return;
     case Date:
-        out << r.value.toDate().toString(Qt::ISODate);
+        out.isoDate(r.value.toDate());
         return;
     default:
-        out << r.value.toString();
+        out.text(r.value.toString());
         return;
     }
 }
@@ -618,6 +599,35 @@ std::vector<QString> targetColumns(db::Db& db, const QString& table, const QStri
     return out;
 }
 
+// Runs `row` on each row of `sql` inside the dump's snapshot, with numbers
+// read at their full precision: from a cursor `kBatchRows` rows at a time
+// (`batches`: the server's reply of each row is costly alone), else a row at
+// a time. Never the whole table in memory.
+void eachRowOf(db::Db& db, const QString& sql, bool batches,
+               const std::function<void(const db::SqlQuery&)>& row) {
+    constexpr int kBatchRows = 1000;
+    if (!batches) {
+        db::SqlQuery q(db, sql);
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        q.rowByRow();
+        q.exec();
+        while (q.next())
+            row(q);
+        return;
+    }
+    // Planned for all its rows, as the query itself would be, not for the first few.
+    db.exec(QStringLiteral("SET LOCAL cursor_tuple_fraction = 1.0"));
+    db.exec(QStringLiteral("DECLARE telvo_dump NO SCROLL CURSOR FOR ") + sql);
+    for (int got = kBatchRows; got == kBatchRows;) {
+        db::SqlQuery q(db, QStringLiteral("FETCH %1 FROM telvo_dump").arg(kBatchRows));
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        q.exec();
+        for (got = 0; q.next(); ++got)
+            row(q);
+    }
+    db.exec(QStringLiteral("CLOSE telvo_dump"));
+}
+
 // PostgreSQL: the references of the new tables, taken off for the load and
 // put back after it. Its references are triggers that a replica session
 // would skip, but that takes a superuser; taking the constraints off the
@@ -731,6 +741,10 @@ bool verifyBackupFile(const QString& path) {
     return verifyBackup(file);
 }
 
+void setBackupWriteFault(std::function<void(const QString& writtenFile)> fault) {
+    writeFault() = std::move(fault);
+}
+
 BackupWritten dumpDatabase(db::Db& db, const QString& path, const BackupProgress& progress) {
     // One read snapshot for the whole dump, so the backup is consistent while
     // other workstations go on working.
@@ -814,30 +828,31 @@ BackupWritten dumpDatabase(db::Db& db, const QString& path, const BackupProgress
     // another user's file.
     if (const OwnFile there = judgeOwnFile(path); !there.mayWrite())
         fileError(QStringLiteral("The backup file %1 is %2; it was left as it is.").arg(path, there.what));
-    QSaveFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        unwritable(path, errno, file.errorString());
-    // It holds every record: private to its user before the first byte (the
-    // new file takes the place of the old one with this mode).
-    if (::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0)
-        fileError(QStringLiteral("The backup file %1 cannot be made private to its user.").arg(path));
-    HashingWriter hashed(&file);
-    QDataStream out(&hashed);
-    out.setVersion(kStreamVersion);
-    out << kMagic << kVersion << QStringLiteral("Telvo %1").arg(QCoreApplication::applicationVersion())
-        << QDateTime::currentDateTimeUtc().toString(Qt::ISODate)
-        << (db.dialect().isPostgres() ? QStringLiteral("postgresql") : QStringLiteral("sqlite"));
-    out << quint32(files.size());
-    for (int i = 0; i < files.size(); ++i)
-        out << files[i].name << files[i].statements << applied[i].on;
+    PendingBackupFile file(path);
+    if (!file.open())
+        unwritable(path, file.osError(), file.errorString());
+    BackupBytesWriter out([&file](const char* data, qsizetype size) { return file.write(data, size); });
+    out.u32(kMagic);
+    out.u32(kVersion);
+    out.text(QStringLiteral("Telvo %1").arg(QCoreApplication::applicationVersion()));
+    out.text(QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+    out.text(db.dialect().isPostgres() ? QStringLiteral("postgresql") : QStringLiteral("sqlite"));
+    out.u32(quint32(files.size()));
+    for (int i = 0; i < files.size(); ++i) {
+        out.text(files[i].name);
+        out.texts(files[i].statements);
+        out.text(applied[i].on);
+    }
 
     if (progress)
         progress(QString(), 0);
     ProgressMeter meter(progress, totalRows + tables.size());
-    out << quint32(tables.size());
+    out.u32(quint32(tables.size()));
     for (const TableInfo& ti : tables) {
-        out << ti.name << ti.columns << ti.rows;
+        out.text(ti.name);
+        out.texts(ti.columns);
+        out.i64(ti.rows);
+        const QString tableName = ti.name.toUpper();
         // Rows in key order: a row that refers to another of its table (a
         // group under a group) then mostly follows it, as keys grow.
         // Every value is checked as the restore will check it.
@@ -857,27 +872,26 @@ BackupWritten dumpDatabase(db::Db& db, const QString& path, const BackupProgress
             keyNames << k;
             keyAt << at;
         }
-        db::SqlQuery q(db, sql);
-        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        // A large table is read a row at a time, never held whole.
-        q.rowByRow();
-        q.exec();
+        // A large table is read a part at a time, never held whole; a
+        // batch of rows at a time on PostgreSQL where no value may be large.
+        const bool small = std::none_of(kinds.cbegin(), kinds.cend(), [](const Column& c) {
+            return c.kind == Kind::Bytes || c.kind == Kind::Other;
+        });
         qint64 written = 0;
-        while (q.next()) {
-            if (hashed.failed())
-                unwritable(path, hashed.osError(), file.errorString());
+        eachRowOf(db, sql, postgres && small, [&](const db::SqlQuery& q) {
+            if (out.failed())
+                unwritable(path, file.osError(), file.errorString());
             if (written == ti.rows)
                 fileError(QStringLiteral("The table %1 changed while it was being backed up.").arg(ti.name));
             const int badText = invalidUtf8Column(q, int(ti.columns.size()), postgres);
             for (int i = 0; i < ti.columns.size(); ++i) {
                 Read v = asWritten(q.value(i));
-                QString why = postgres && kinds[i].kind == Kind::Date
-                                  ? postgresDate(v, kinds[i], ti.name.toUpper())
-                                  : QString();
+                QString why = postgres && kinds[i].kind == Kind::Date ? postgresDate(v, kinds[i], tableName)
+                                                                      : QString();
                 if (why.isEmpty() && i == badText)
-                    why = notUtf8(kinds[i], ti.name.toUpper());
-                if (why.isEmpty())
-                    why = unrestorable(v, kinds[i], ti.name.toUpper());
+                    why = notUtf8(kinds[i], tableName);
+                if (why.isEmpty() && v.tag != Null)
+                    why = unrestorable(v, kinds[i], tableName);
                 if (!why.isEmpty()) {
                     QVariantList keyValues;
                     for (const int at : std::as_const(keyAt))
@@ -888,30 +902,31 @@ BackupWritten dumpDatabase(db::Db& db, const QString& path, const BackupProgress
             }
             ++written;
             meter.step(ti.name);
-        }
+        });
         if (written != ti.rows)
             fileError(QStringLiteral("The table %1 changed while it was being backed up.").arg(ti.name));
         meter.step(ti.name);
         // A file that can take no more is said at once, not after every table.
-        if (hashed.failed())
-            unwritable(path, hashed.osError(), file.errorString());
+        if (out.failed())
+            unwritable(path, file.osError(), file.errorString());
     }
-    if (refused.any()) {
-        file.cancelWriting();
+    if (refused.any())
         fileError(refused.message(path));
-    }
-    out << kTrailer;
-    if (!hashed.flushBlock() || out.status() != QDataStream::Ok)
-        unwritable(path, hashed.osError(), file.errorString());
-    const QByteArray digest = hashed.digest();
-    errno = 0;
-    if (file.write(digest) != digest.size())
-        unwritable(path, errno, file.errorString());
-    // The file is written out to the disk and takes the old one's place
-    // here: a disk that turns out full or read-only only now is said so too.
-    errno = 0;
-    if (!file.commit())
-        unwritable(path, errno, file.errorString());
+    out.u32(kTrailer);
+    const QByteArray digest = out.digest();
+    if (out.failed() || !file.write(digest.constData(), digest.size()))
+        unwritable(path, file.osError(), file.errorString());
+    // The file is written out to the disk here: a disk that turns out full
+    // or read-only only now is said so too.
+    if (!file.finish())
+        unwritable(path, file.osError(), file.errorString());
+    if (writeFault())
+        writeFault()(file.pendingPath());
+    // Said written only once the restore's own reader takes it back, every
+    // record and the checksum; an earlier file of that name stays till then.
+    readBackWritten(path, file.pendingPath());
+    if (!file.putInPlace())
+        unwritable(path, file.osError(), file.errorString());
     return written;
 }
 
@@ -1092,8 +1107,7 @@ QStringList loadDatabase(db::Db& db, const QString& path, const BackupProgress& 
         report(name);
     }
     in.readEnd();
-    if (in.version() != kVersionWithoutChecksum && !checked.matches())
-        refuse(QStringLiteral("it is damaged or cut off (its checksum does not match)"));
+    requireChecksum(in, checked);
     putReferencesBack(db, setAside);
     for (const QString& st : std::as_const(references))
         db.exec(st);

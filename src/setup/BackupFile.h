@@ -6,7 +6,6 @@
 #include <QDataStream>
 #include <QDateTime>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
@@ -81,13 +80,20 @@ struct BackupWritten {
     QString words(const QString& path) const;
 };
 
-// Writes the whole database `db` into `path` (replaced only once the new file
-// is complete), private to its user (0600): it holds every record. Each table
+// Writes the whole database `db` into `path`, private to its user (0600): it
+// holds every record. The new file is written beside `path` and takes its
+// place only once read back through the reader every restore uses (every
+// record and the checksum); one that does not read back is refused in words
+// and an earlier file of that name stays. Each table
 // is written with the columns that hold values of their own (a generated
 // column is left out), so every installation takes the backup: a restore
 // fills the columns the table it fills has, and leaves out the others. Throws
 // DbError on a database failure and std::runtime_error on a file failure.
 BackupWritten dumpDatabase(db::Db& db, const QString& path, const BackupProgress& progress = {});
+
+// For tests: `fault` is run on every backup file dumpDatabase() has written,
+// before it reads it back (a writer's fault that damages it); none unless set.
+void setBackupWriteFault(std::function<void(const QString& writtenFile)> fault);
 
 // Checks that `path` is a Telvo backup whose checksum matches its content;
 // throws BackupRefused when not. Returns false

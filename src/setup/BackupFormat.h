@@ -1,5 +1,6 @@
 #pragma once
-#include <QCryptographicHash>
+#include "setup/BackupBytes.h"
+
 #include <QDataStream>
 #include <QDateTime>
 #include <QIODevice>
@@ -92,7 +93,7 @@ private:
     QIODevice* m_file;
     qint64 m_size = 0;
     qint64 m_read = 0; // bytes read from the file so far
-    QCryptographicHash m_hash;
+    Sha256 m_hash;
     QByteArray m_digest; // the bytes after the hashed ones, as read
 };
 
@@ -129,20 +130,34 @@ public:
     quint32 readCount();
     SchemaEntry readSchemaFile();
     TableHead readTableHead();
-    Read readValue();
-    // The end mark, the digest's place after it (checked by verifyBackup),
-    // and nothing more.
+    // The next value; with `keep` false it is checked alike and passed over
+    // (a date is still read and judged), nothing made of it: a backup's
+    // reading back.
+    Read readValue(bool keep = true);
+    // The end mark, the digest after it (read through the device, so a
+    // CheckedReading sees every byte of it), and nothing more.
     void readEnd();
 
 private:
     void check();
     QStringList readList();
 
-    QDataStream m_in;
+    BackupBytesReader m_in;
     quint32 m_version = 0;
     QDateTime m_written;
     QString m_source;
 };
+
+// After readEnd(): refuses a backup whose digest is not that of the bytes
+// the checked reading passed on (a backup of the first format has none).
+void requireChecksum(const BackupReader& in, const CheckedReading& checked);
+
+// Reads the whole backup on `file` (open for reading, at its start) as every
+// restore reads it: each section and every value through BackupReader over a
+// CheckedReading, then its checksum. Throws BackupRefused for anything a
+// restore would refuse in the file's own bytes. Returns false for a backup
+// of the first format (it has no checksum to check).
+bool readBack(QIODevice& file);
 
 } // namespace backupformat
 } // namespace telvo::setup

@@ -87,6 +87,23 @@ files = {
     "v3-column-name-with-nul.bkf": backup(3, [("FIN_YEARS", ["FIN_YR_ID", "a\0b"], [])]),
     "v3-column-name-too-long.bkf": backup(3, [("FIN_YEARS", ["FIN_YR_ID", "x" * 1025], [])]),
 }
+
+
+def padded_to(size):
+    """The one-row backup with a picture in SETUP grown to make the file `size`
+    bytes: the sizes around the reader's read-ahead (16,384 bytes) and its
+    block, where the digest at the end falls beyond what was read before."""
+    def made(n):
+        return backup(3, [years, ("SETUP", ["SETUP_ID", "PHOTO1"], [[("int", 1), ("bytes", b"x" * n)]])])
+    n = size - len(made(0))
+    assert n >= 0
+    out = made(n)
+    assert len(out) == size
+    return out
+
+
+for k, d in ((1, -1), (1, 0), (1, 1), (1, 16), (1, 31), (1, 32), (2, 33), (16, 1), (16, 32)):
+    files["v3-one-row-at-%dx16384%+d.bkf" % (k, d)] = padded_to(k * 16384 + d)
 os.makedirs(here, exist_ok=True)
 for name, data in files.items():
     with open(os.path.join(here, name), "wb") as f:
