@@ -47,8 +47,9 @@ QString numberWritten(double d) {
     if (const int n = wholeDigits(d, digits))
         return QString::fromLatin1(digits, n);
     // Otherwise the stored number in plain digits, the shortest that read
-    // back as it (never in powers of ten, never rounded to fewer digits).
-    return QString::number(d, 'f', QLocale::FloatingPointShortest);
+    // back as it (never in powers of ten, never rounded to fewer digits); a
+    // NaN or an infinity as it is stored.
+    return shortestNumberText(d);
 }
 QString feeCell(const std::optional<Money>& v) {
     return v ? v->toString() : QString();
@@ -346,8 +347,14 @@ void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
                                    "grid was loaded. Refresh and try again; nothing was saved.")
                         .arg(r.name),
                     QStringLiteral("Save"));
-            const double number = ui::floatColumnNumber(r.number);
-            const bool active = number > 0;
+            // A number cell still showing the stored number keeps it as stored
+            // (a NaN or an infinity another tool stored included); a typed one
+            // is read by its leading number.
+            const bool kept = r.loaded && r.loaded->number && r.number == numberWritten(*r.loaded->number);
+            const double number = kept ? double(*r.loaded->number) : ui::floatColumnNumber(r.number);
+            // A NaN kept keeps its row's status; any other number above 0 is active.
+            const bool active =
+                kept && std::isnan(number) ? r.loaded->status == membership::kActive : number > 0;
             // A prefix longer than its column is refused naming the employee
             // and the grid's column before any row is written (the rows are
             // written in one statement, whose refusal could name neither). The
@@ -363,7 +370,7 @@ void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
             // (The membership text is the one the prefix and number make.)
             StoredMembership w{r.sno,
                                active ? db::textOrEmpty(r.prefix.trimmed()) : db::emptyText(),
-                               active ? number : 0.0,
+                               active || kept ? number : 0.0,
                                std::nullopt,
                                date,
                                active ? membership::kActive : membership::kInactive,

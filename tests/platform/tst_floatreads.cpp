@@ -125,6 +125,8 @@ const OtherRead kOtherReads[] = {
     {"src/students/ProvisionalAdmission.cpp", "numberText(v.toDouble())", "a stored STUDENT_DOCS figure"},
     {"src/students/ProvisionalAdmission.cpp", "numberText(formNo.toDouble())", "the stored FORM_NO"},
     {"src/transport/Transport.cpp", "q.value(QStringLiteral(\"Qty\")).toDouble()", "the stored Qty"},
+    {"src/transport/frmVehicleSchedule.cpp", "return stored.toDouble();",
+     "the stored Qty or ACTUAL_QTY a count cell still shows"},
     {"src/transport/Transport.cpp", "q.value(QStringLiteral(\"ACTUAL_QTY\")).toDouble()",
      "the stored ACTUAL_QTY"},
     {"src/setup/BackupFile.cpp", "v.toDouble()", "a stored value read for a backup"},
