@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <limits>
+
 using namespace telvo;
 using namespace telvo::students;
 using namespace telvo::test::students;
@@ -114,6 +116,8 @@ private slots:
     void newAdmissionKeepsTheCollegePolicy();
     void newAdmissionStoresItsChartAndDocumentsOrNothing();
     void formNumberIsTakenUnderTheLock();
+    void formNumberPassesOverNonFiniteNumbers_data();
+    void formNumberPassesOverNonFiniteNumbers();
     void deleteTakesTheWholeStudentOrNothing_data();
     void deleteTakesTheWholeStudentOrNothing();
     void screenAdmitsShowsTheChartAndDeletes();
@@ -287,6 +291,39 @@ void TestCollegeAdmission::formNumberIsTakenUnderTheLock() {
     QVERIFY(l);
     store.save(l->form, false, l->studentId, l->semId);
     QCOMPARE(student("FORM_NO", l->studentId).toInt(), 79);
+}
+
+// One student's form number stored as a NaN or an infinity by another tool:
+// the store's proposal and the screen's Add propose the next after the largest
+// finite number, which a save then takes (never -9223372036854775808, nor a
+// number past 15 digits).
+void TestCollegeAdmission::formNumberPassesOverNonFiniteNumbers_data() {
+    QTest::addColumn<double>("number");
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity();
+    QTest::newRow("-infinity") << -std::numeric_limits<double>::infinity();
+    if (test::TestDb::usePostgres()) // SQLite keeps a NaN as NULL
+        QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN();
+}
+
+void TestCollegeAdmission::formNumberPassesOverNonFiniteNumbers() {
+    QFETCH(double, number);
+    AdmissionStore store(AdmissionEdition::college_());
+    for (const char* formNo : {"5", "6"}) {
+        AdmissionForm f = collegeForm("applicant");
+        f.formNo = QLatin1String(formNo);
+        store.save(f, true);
+    }
+    run("UPDATE STUDENT_MASTER SET FORM_NO = :n WHERE FORM_NO = 6", {{":n", number}});
+    QCOMPARE(store.proposeFormNumber(kFirmA), qint64(6));
+    frmStudentSchool s(AdmissionEdition::college_());
+    s.show();
+    s.cmdaddClick();
+    QCOMPARE(s.findChild<QLineEdit*>("txtFormNo")->text(), QString("6"));
+    AdmissionForm f = collegeForm("next");
+    f.formNo = QStringLiteral("6");
+    const SaveResult r = store.save(f, true);
+    QCOMPARE(student("FORM_NO", r.studentId).toDouble(), 6.0);
+    QVERIFY(!r.formNoReplaced);
 }
 
 void TestCollegeAdmission::deleteTakesTheWholeStudentOrNothing_data() {
