@@ -224,6 +224,11 @@ private slots:
         rowOf(grid, 1).edited = true;
         w.save(grid);
         QVERIFY(same(stored(), number));
+        // A number too long for a double is refused, never stored as an infinity.
+        rowOf(grid, 1).number = QStringLiteral("1") + QString(400, QLatin1Char('0'));
+        rowOf(grid, 1).edited = true;
+        QVERIFY_THROWS_EXCEPTION(StaffMembershipRefused, w.save(grid));
+        QVERIFY(same(stored(), number));
         // A number typed over it is read as typed.
         rowOf(grid, 1).number = QStringLiteral("9");
         rowOf(grid, 1).edited = true;

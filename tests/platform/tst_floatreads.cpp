@@ -34,6 +34,8 @@ const TypedRead kTypedReads[] = {
      "STUDENT_LIB_REG.LIB_REG_NO"},
     {"src/library/MembershipWriter.cpp", "floatColumnNumber(number) == 0", "STUDENT_LIB_REG.LIB_REG_NO"},
     {"src/library/StaffMembership.cpp", "ui::floatColumnNumber(r.number);", "EMPLOYEE_LIB_REG.LIB_REG_NO"},
+    {"src/library/StaffMembership.cpp", "std::isfinite(ui::floatColumnNumber(r.number))",
+     "EMPLOYEE_LIB_REG.LIB_REG_NO"},
     {"src/library/frmStudentBookIssue.cpp", "ui::floatColumnNumber(t) >= 1",
      "STUDENT_BOOK_ISSUE.DAYS_ISSUE EMPLOYEE_BOOK_ISSUE.DAYS_ISSUE"},
     {"src/library/frmStudentBookIssue.cpp", "loan.days = ui::floatColumnNumber(m_days->text());",
@@ -218,6 +220,54 @@ QSet<QString> floatColumns(const QString& base) {
     return out;
 }
 
+// A value that is no number, written in the code: the C and Qt names of a
+// NaN or an infinity, and the words a text could hold for one. Only the
+// display of a stored value knows them (shortestNumberText writes the names
+// a stored NaN or infinity shows as); no reader of typed text may make one.
+const QRegularExpression& nonNumber() {
+    static const QRegularExpression re(QStringLiteral(
+        R"(numeric_limits\s*<\s*(double|float|long double)\s*>\s*::\s*(infinity|quiet_NaN|signaling_NaN)|)"
+        R"(\b(qInf|qQNaN|qSNaN|std::nan|nanf?|std::strtod)\s*\(|\b(HUGE_VALF?|INFINITY|NAN)\b|)"
+        R"x("[-+]?(Infinity|NaN|inf|nan|INF|NAN|infinity)")x"));
+    return re;
+}
+
+// The places allowed to name one: the file and a piece of the line.
+const struct {
+    const char* file;
+    const char* line;
+} kNonNumberNames[] = {
+    {"src/platform/core/TypedText.cpp", "const QString kNaN = QStringLiteral(\"NaN\");"},
+    {"src/platform/core/TypedText.cpp", "const QString kInfinity = QStringLiteral(\"Infinity\");"},
+    {"src/platform/core/TypedText.cpp", "const QString kMinusInfinity = QStringLiteral(\"-Infinity\");"},
+};
+
+// Every line of the sources (outside the database and report layers, which
+// read and write stored values only) that names a value that is no number.
+QList<Found> nonNumberNames(const QString& base) {
+    QList<Found> out;
+    QDirIterator it(base + QStringLiteral("/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString rel = QDir(base).relativeFilePath(path);
+        if (rel.startsWith(QLatin1String("src/platform/db/")) ||
+            rel.startsWith(QLatin1String("src/platform/report/")))
+            continue;
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        int n = 0;
+        while (!f.atEnd()) {
+            const QString c = code(QString::fromUtf8(f.readLine())).trimmed();
+            ++n;
+            if (nonNumber().match(c).hasMatch())
+                out << Found{rel, n, c};
+        }
+    }
+    return out;
+}
+
 // Which entries a found read matches: the typed reads' and the others'.
 bool listed(const Found& r, QSet<int>& typedUsed, QSet<int>& otherUsed) {
     bool any = false;
@@ -286,6 +336,46 @@ private slots:
                              .arg(QLatin1String(kOtherReads[i].file), QLatin1String(kOtherReads[i].line));
         QVERIFY2(stale.isEmpty(), qPrintable(QStringLiteral("listed reads no longer in the sources:\n") +
                                              stale.join(QLatin1Char('\n'))));
+    }
+
+    // No code but the display of a stored value names a NaN or an infinity:
+    // a typed text never becomes one, whichever reader it goes through (the
+    // words "Infinity", "NaN", "inf" are texts without a number, read as 0).
+    void onlyStoredValuesAreNoNumbers() {
+        QStringList found;
+        QSet<int> used;
+        for (const Found& r : nonNumberNames(root())) {
+            bool allowed = false;
+            for (int i = 0; i < int(std::size(kNonNumberNames)); ++i)
+                if (r.file == QLatin1String(kNonNumberNames[i].file) &&
+                    r.text.contains(QLatin1String(kNonNumberNames[i].line))) {
+                    used.insert(i);
+                    allowed = true;
+                }
+            if (!allowed)
+                found << QStringLiteral("%1:%2: %3").arg(r.file).arg(r.lineNo).arg(r.text);
+        }
+        QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("a NaN or an infinity made outside the display of "
+                                                            "stored values:\n") +
+                                             found.join(QLatin1Char('\n'))));
+        QCOMPARE(used.size(), int(std::size(kNonNumberNames)));
+    }
+    void findsEveryNonNumber_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("named");
+        QTest::newRow("limits") << "return std::numeric_limits<double>::infinity();" << true;
+        QTest::newRow("NaN limits") << "x = std::numeric_limits< double >::quiet_NaN();" << true;
+        QTest::newRow("Qt") << "x = qInf();" << true;
+        QTest::newRow("C macro") << "x = INFINITY;" << true;
+        QTest::newRow("word compared") << "if (t == QLatin1String(\"Infinity\"))" << true;
+        QTest::newRow("small word") << "if (t == \"nan\")" << true;
+        QTest::newRow("isnan") << "if (std::isnan(d))" << false;
+        QTest::newRow("comment") << "x = 1; // not \"Infinity\"" << false;
+    }
+    void findsEveryNonNumber() {
+        QFETCH(QString, line);
+        QFETCH(bool, named);
+        QCOMPARE(nonNumber().match(code(line)).hasMatch(), named);
     }
 
     // The check finds the readers however they are written, and leaves comments alone.
