@@ -281,6 +281,13 @@ void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
             throw StaffMembershipRefused(
                 QStringLiteral("'%1' is not a date (%2). Nothing was saved.").arg(d, r.name),
                 QStringLiteral("Error!!!"));
+        // A membership number too long for any number to hold (hundreds of
+        // digits) is refused, never stored as an infinity.
+        if (!std::isfinite(ui::floatColumnNumber(r.number)))
+            throw StaffMembershipRefused(
+                QStringLiteral("The membership number of %1 is too large: \"%2\". Nothing was saved.")
+                    .arg(r.name, r.number.trimmed()),
+                QStringLiteral("Error!!!"));
         // Past the program's bound the save is refused.
         const std::optional<Money> form = formFees.of(r.formFee, readFee);
         const std::optional<Money> reg = regFees.of(r.regFee, readFee);
