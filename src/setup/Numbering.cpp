@@ -88,8 +88,8 @@ qint64 take(db::Db& db, const Scope& sc) {
 
 qint64 peek(db::Db& db, const Scope& sc) {
     // Numbers alone, as the series' next under the lock counts them.
-    const QVariant v =
-        db::SqlQuery::scalar(db, db::NumberAllocator::nextSql(db.dialect(), sc.table, sc.column, sc.where), sc.binds);
+    const QVariant v = db::SqlQuery::scalar(
+        db, db::NumberAllocator::nextSql(db.dialect(), sc.table, sc.column, sc.where), sc.binds);
     return v.isNull() ? 1 : v.toLongLong();
 }
 

@@ -118,7 +118,8 @@ private slots:
                 RefundWriter().saveNew(in);
                 QFAIL("a voucher number 0 was accepted");
             } catch (const CollectionRefusal& e) {
-                QCOMPARE(e.message(), QStringLiteral("Check Refund Number  - or -  Leave Blank to auto generate."));
+                QCOMPARE(e.message(),
+                         QStringLiteral("Check Refund Number  - or -  Leave Blank to auto generate."));
                 QCOMPARE(e.title(), QStringLiteral("Duplicate or Invalid Entry..."));
             }
             QCOMPARE(Fx::count(QStringLiteral("SELECT COUNT(*) FROM STUDENT_FEES_REFUND")), before);

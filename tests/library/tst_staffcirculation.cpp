@@ -199,8 +199,9 @@ private slots:
         rowOf(grid, 1).number = QStringLiteral("5");
         rowOf(grid, 1).edited = true;
         w.save(grid);
-        db::SqlQuery::run(QStringLiteral("UPDATE EMPLOYEE_LIB_REG SET LIB_REG_NO = :n, REG_STATUS = :s WHERE SNO = 1"),
-                          {{QStringLiteral(":n"), number}, {QStringLiteral(":s"), status}});
+        db::SqlQuery::run(
+            QStringLiteral("UPDATE EMPLOYEE_LIB_REG SET LIB_REG_NO = :n, REG_STATUS = :s WHERE SNO = 1"),
+            {{QStringLiteral(":n"), number}, {QStringLiteral(":s"), status}});
         const auto stored = [] {
             return value(QStringLiteral("SELECT LIB_REG_NO FROM EMPLOYEE_LIB_REG WHERE SNO = 1")).toDouble();
         };

@@ -355,9 +355,10 @@ private slots:
             if (!allowed)
                 found << QStringLiteral("%1:%2: %3").arg(r.file).arg(r.lineNo).arg(r.text);
         }
-        QVERIFY2(found.isEmpty(), qPrintable(QStringLiteral("a NaN or an infinity made outside the display of "
-                                                            "stored values:\n") +
-                                             found.join(QLatin1Char('\n'))));
+        QVERIFY2(found.isEmpty(),
+                 qPrintable(QStringLiteral("a NaN or an infinity made outside the display of "
+                                           "stored values:\n") +
+                            found.join(QLatin1Char('\n'))));
         QCOMPARE(used.size(), int(std::size(kNonNumberNames)));
     }
     void findsEveryNonNumber_data() {

@@ -63,7 +63,8 @@ private slots:
         const double nan = std::numeric_limits<double>::quiet_NaN();
         QTest::newRow("infinity above 12") << QVariantList{7.0, 12.0, inf} << qint64(13);
         QTest::newRow("NaN above 12") << QVariantList{12.0, nan} << qint64(13);
-        QTest::newRow("NaN, infinity, many infinities") << QVariantList{5.0, inf, inf, nan, nan, inf} << qint64(6);
+        QTest::newRow("NaN, infinity, many infinities")
+            << QVariantList{5.0, inf, inf, nan, nan, inf} << qint64(6);
         QTest::newRow("-infinity below 4") << QVariantList{-inf, 4.0} << qint64(5);
         QTest::newRow("infinity alone") << QVariantList{inf} << qint64(1);
         QTest::newRow("-infinity alone") << QVariantList{-inf} << qint64(1);
@@ -76,11 +77,13 @@ private slots:
         test::TestDb t;
         db::SqlQuery::run(QStringLiteral(
             "CREATE TABLE SERIES_FLOAT_PROBE (ID INTEGER PRIMARY KEY, FIRM INTEGER, NO DOUBLE PRECISION)"));
-        db::SqlQuery::run(QStringLiteral("CREATE INDEX IX_SERIES_FLOAT_PROBE ON SERIES_FLOAT_PROBE (FIRM, NO)"));
+        db::SqlQuery::run(
+            QStringLiteral("CREATE INDEX IX_SERIES_FLOAT_PROBE ON SERIES_FLOAT_PROBE (FIRM, NO)"));
         int id = 0;
         for (const QVariant& v : stored)
-            db::SqlQuery::run(QStringLiteral("INSERT INTO SERIES_FLOAT_PROBE (ID, FIRM, NO) VALUES (:i, 1, :n)"),
-                              {{QStringLiteral(":i"), ++id}, {QStringLiteral(":n"), v}});
+            db::SqlQuery::run(
+                QStringLiteral("INSERT INTO SERIES_FLOAT_PROBE (ID, FIRM, NO) VALUES (:i, 1, :n)"),
+                {{QStringLiteral(":i"), ++id}, {QStringLiteral(":n"), v}});
         // A row of another firm, finite and larger, is outside the scope.
         db::SqlQuery::run(QStringLiteral("INSERT INTO SERIES_FLOAT_PROBE (ID, FIRM, NO) VALUES (99, 2, 50)"));
         db::Transaction tx(t.db());

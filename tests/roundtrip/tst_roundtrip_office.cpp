@@ -45,8 +45,8 @@
 #include <QPointer>
 #include <QtTest>
 
-#include <limits>
 #include <functional>
+#include <limits>
 
 using namespace telvo;
 
@@ -337,15 +337,17 @@ void storeNonNumbers() {
 
 // A hostel whose seven counts are no numbers: infinities of both signs on
 // both backends, NaNs on PostgreSQL (SQLite keeps a NaN as NULL).
-const char* const kHostelCounts[] = {"txtRooms", "txtBed", "txtTable", "txtChair",
+const char* const kHostelCounts[] = {"txtRooms", "txtBed", "txtTable",     "txtChair",
                                      "txtFan",   "txtAC",  "txtTubelights"};
 void storeHostelOfNonNumbers() {
     storeHostel();
     const double inf = std::numeric_limits<double>::infinity();
-    const QVariant nan = db::Db::main().dialect().isSqlite() ? QVariant(-inf)
-                                                             : QVariant(std::numeric_limits<double>::quiet_NaN());
-    run(QStringLiteral("UPDATE HOSTEL_MASTER SET ROOM_NO = :p, BED_CAPACITY = :m, TABLE_NO = :n, CHAIR_NO = :p, "
-                       "FAN_NO = :m, AC_NO = :n, TUBELIGHT_NO = :p WHERE HOSTEL_ID = 1"),
+    const QVariant nan = db::Db::main().dialect().isSqlite()
+                             ? QVariant(-inf)
+                             : QVariant(std::numeric_limits<double>::quiet_NaN());
+    run(QStringLiteral(
+            "UPDATE HOSTEL_MASTER SET ROOM_NO = :p, BED_CAPACITY = :m, TABLE_NO = :n, CHAIR_NO = :p, "
+            "FAN_NO = :m, AC_NO = :n, TUBELIGHT_NO = :p WHERE HOSTEL_ID = 1"),
         {{QStringLiteral(":p"), inf}, {QStringLiteral(":m"), -inf}, {QStringLiteral(":n"), nan}});
 }
 
@@ -720,8 +722,8 @@ QMap<QString, Document> documents() {
                                  [] { resaveMaster<masters::frmAreaMaster>(9); }};
     d[QStringLiteral("house")] = {only(QStringLiteral("HOUSE_MASTER")), storeAreaAndHouse,
                                   [] { resaveMaster<masters::frmHouseMaster>(9); }};
-    d[QStringLiteral("hostel of no numbers")] = {only(QStringLiteral("HOSTEL_MASTER")), storeHostelOfNonNumbers,
-                                                resaveHostelOfNonNumbers};
+    d[QStringLiteral("hostel of no numbers")] = {only(QStringLiteral("HOSTEL_MASTER")),
+                                                 storeHostelOfNonNumbers, resaveHostelOfNonNumbers};
     d[QStringLiteral("house of no number")] = {
         only(QStringLiteral("HOUSE_MASTER")), storeNonNumbers,
         [] { resaveNonNumber<masters::frmHouseMaster>(9, "txtCapacity", QStringLiteral("Infinity")); }};

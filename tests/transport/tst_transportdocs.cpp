@@ -242,7 +242,6 @@ private slots:
                     qPrintable(QStringLiteral("%1, \"%2\"")
                                    .arg(inCell ? "PRE cell" : "Presence box", QLatin1String(typed))))
                     << inCell << QString::fromLatin1(typed) << QString::fromLatin1(stored);
-
     }
     void countsReadAlikeInBoxAndCell() {
         QFETCH(bool, inCell);
@@ -341,7 +340,8 @@ private slots:
         auto* grid = child<QTableWidget>(&s, "vsFlexDetails");
         grid->item(0, 10)->setText(typed);
         QVERIFY(s.onSave());
-        QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT ACTUAL_QTY FROM VEHICLE_SCHEDULE")).toDouble(), stored);
+        QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT ACTUAL_QTY FROM VEHICLE_SCHEDULE")).toDouble(),
+                 stored);
         s.hide();
     }
 
@@ -369,7 +369,8 @@ private slots:
                       {{QStringLiteral(":n"), count}});
         const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
         const auto stored = [](const char* column) {
-            return SqlQuery::scalar(QStringLiteral("SELECT %1 FROM VEHICLE_SCHEDULE").arg(QLatin1String(column)))
+            return SqlQuery::scalar(
+                       QStringLiteral("SELECT %1 FROM VEHICLE_SCHEDULE").arg(QLatin1String(column)))
                 .toDouble();
         };
         frmVehicleSchedule s;

@@ -87,8 +87,8 @@ using telvo::numberRefusal;
 using telvo::numberTooLarge;
 using telvo::properCase;
 using telvo::shortestNumberText;
-using telvo::startsWithNumber;
 using telvo::showsStoredNumber;
+using telvo::startsWithNumber;
 using telvo::storedNumberText;
 using telvo::wholeNumber;
 } // namespace telvo::ui

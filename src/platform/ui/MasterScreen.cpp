@@ -595,8 +595,7 @@ void MasterScreen::showRow(db::SqlQuery& row) {
                 // untouched writes it back (a NaN or an infinity included).
                 e->setText(storedNumberText(v));
                 m_storedNumber.insert(f.name, v);
-            }
-            else
+            } else
                 e->setText(v.toString());
             continue;
         }
