@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cmath>
 #include <limits>
 
 using namespace telvo;
@@ -324,6 +325,22 @@ void TestCollegeAdmission::formNumberPassesOverNonFiniteNumbers() {
     const SaveResult r = store.save(f, true);
     QCOMPARE(student("FORM_NO", r.studentId).toDouble(), 6.0);
     QVERIFY(!r.formNoReplaced);
+    // The student of the stored non-number, loaded and saved untouched, keeps it.
+    const qint64 other =
+        value("SELECT STUDENT_ID FROM STUDENT_MASTER WHERE FORM_NO IS NOT NULL AND FORM_NO <> 5 AND FORM_NO <> 6")
+            .toLongLong();
+    const qint64 sem = value("SELECT SEM_ID FROM STUDENT_SEM_DETAILS WHERE STUDENT_ID = :s", {{":s", other}})
+                           .toLongLong();
+    const auto l = store.load(sem);
+    QVERIFY(l);
+    store.save(l->form, false, l->studentId, l->semId);
+    const double kept = student("FORM_NO", other).toDouble();
+    QVERIFY2(kept == number || (std::isnan(kept) && std::isnan(number)), qPrintable(QString::number(kept)));
+    // Typed over, it is read as typed.
+    AdmissionForm typed = l->form;
+    typed.formNo = QStringLiteral("0012");
+    store.save(typed, false, l->studentId, l->semId);
+    QCOMPARE(student("FORM_NO", other).toDouble(), 12.0);
 }
 
 void TestCollegeAdmission::deleteTakesTheWholeStudentOrNothing_data() {
