@@ -166,8 +166,10 @@ struct Found {
     QString text;
 };
 
-// Every float read of the sources outside the database and report layers.
-QList<Found> floatReads(const QString& base) {
+// Every code line (trailing comment left out, trimmed) of the sources outside
+// the database and report layers, which read and write stored values only,
+// that `keep` keeps.
+template <typename Keep> QList<Found> codeLines(const QString& base, Keep keep) {
     QList<Found> out;
     QDirIterator it(base + QStringLiteral("/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
                     QDir::Files, QDirIterator::Subdirectories);
@@ -182,18 +184,22 @@ QList<Found> floatReads(const QString& base) {
             continue;
         int n = 0;
         while (!f.atEnd()) {
-            const QString line = QString::fromUtf8(f.readLine());
+            const QString c = code(QString::fromUtf8(f.readLine())).trimmed();
             ++n;
-            const QString c = code(line).trimmed();
-            if (!floatRead().match(c).hasMatch())
-                continue;
-            // The reader's own declaration and definition.
-            if (c.startsWith(QLatin1String("double floatColumnNumber(const QString&")))
-                continue;
-            out << Found{rel, n, c};
+            if (keep(c))
+                out << Found{rel, n, c};
         }
     }
     return out;
+}
+
+// Every float read of the sources outside the database and report layers.
+QList<Found> floatReads(const QString& base) {
+    return codeLines(base, [](const QString& c) {
+        // The reader's own declaration and definition left out.
+        return floatRead().match(c).hasMatch() &&
+               !c.startsWith(QLatin1String("double floatColumnNumber(const QString&"));
+    });
 }
 
 // The floating-point columns of the schema, as "TABLE.COLUMN" in capitals.
@@ -242,30 +248,10 @@ const struct {
     {"src/platform/core/TypedText.cpp", "const QString kMinusInfinity = QStringLiteral(\"-Infinity\");"},
 };
 
-// Every line of the sources (outside the database and report layers, which
-// read and write stored values only) that names a value that is no number.
+// Every line of the sources (outside the database and report layers) that
+// names a value that is no number.
 QList<Found> nonNumberNames(const QString& base) {
-    QList<Found> out;
-    QDirIterator it(base + QStringLiteral("/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                    QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString rel = QDir(base).relativeFilePath(path);
-        if (rel.startsWith(QLatin1String("src/platform/db/")) ||
-            rel.startsWith(QLatin1String("src/platform/report/")))
-            continue;
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        int n = 0;
-        while (!f.atEnd()) {
-            const QString c = code(QString::fromUtf8(f.readLine())).trimmed();
-            ++n;
-            if (nonNumber().match(c).hasMatch())
-                out << Found{rel, n, c};
-        }
-    }
-    return out;
+    return codeLines(base, [](const QString& c) { return nonNumber().match(c).hasMatch(); });
 }
 
 // Which entries a found read matches: the typed reads' and the others'.

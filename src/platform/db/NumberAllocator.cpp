@@ -28,7 +28,10 @@ QString NumberAllocator::nextSql(const Dialect& dialect, const QString& table, c
                       .arg(column, table, dialect.holdsNumber(column));
     if (!where.trimmed().isEmpty())
         top += QStringLiteral(" AND (%1)").arg(where);
-    top += QStringLiteral(" ORDER BY N DESC LIMIT 3");
+    // (No NULL is among them; each backend's own place for NULLs keeps the
+    // order the column's index gives, read backwards.)
+    top += QStringLiteral(" ORDER BY N DESC %1 LIMIT 3")
+               .arg(dialect.isSqlite() ? QStringLiteral("NULLS LAST") : QStringLiteral("NULLS FIRST"));
     return QStringLiteral("SELECT COALESCE(MAX(N), 0) + 1 FROM (%1) TOP_NUMBERS WHERE %2")
         .arg(top, dialect.finiteNumber(QStringLiteral("N")));
 }
