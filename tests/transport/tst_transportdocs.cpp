@@ -1,3 +1,4 @@
+#include "fixtures/Shots.h"
 #include "fixtures/Concurrency.h"
 #include "fixtures/GridTyping.h"
 #include "fixtures/TestDb.h"
@@ -380,6 +381,7 @@ private slots:
         // Untouched, twice (the second from the day as saved).
         for (int round = 0; round < 2; ++round) {
             QVERIFY(s.showDay(0));
+            test::screenShot(s, "frmVehicleSchedule-non-numbers");
             QCOMPARE(ui::gridText(grid, 0, 9), shown);
             QCOMPARE(ui::gridText(grid, 0, 10), shown);
             s.onEdit();
