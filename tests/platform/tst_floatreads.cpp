@@ -132,7 +132,7 @@ const OtherRead kOtherReads[] = {
     {"src/transport/Transport.cpp", "q.value(QStringLiteral(\"ACTUAL_QTY\")).toDouble()",
      "the stored ACTUAL_QTY"},
     {"src/setup/BackupFile.cpp", "v.toDouble()", "a stored value read for a backup"},
-    {"src/setup/BackupFile.cpp", "out << r.value.toDouble();", "a stored value written to a backup"},
+    {"src/setup/BackupFile.cpp", "out.f64(r.value.toDouble());", "a stored value written to a backup"},
     {"src/setup/BackupFile.cpp", "r.value.toDouble(), 0, 'g', 17", "a backup's value, named in a message"},
     {"src/setup/BackupFile.cpp", "r.value.toString().toDouble(&ok)", "a backup's value read back"},
     {"src/setup/BackupFile.cpp", "d = r.value.toDouble();", "a backup's stored number read back"},
