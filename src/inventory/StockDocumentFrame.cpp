@@ -450,12 +450,8 @@ void StockDocumentFrame::refuseQuantityPastBound(QLineEdit* box, const QString& 
 }
 
 void StockDocumentFrame::showFigureWhenLeft(QLineEdit* box, int places) {
-    ui::showFormOnceLeft(box, [places](const QString& text) -> std::optional<QString> {
-        const FigureReading r = readFigure(text, places, FigureSyntax{.leading = true});
-        if (r.status != FigureStatus::Number)
-            return std::nullopt;
-        return plainFigureText(r.units, places);
-    });
+    ui::showFormOnceLeft(box,
+                         [places](const QString& text) { return ui::numberShownWhenLeft(text, places); });
 }
 
 QString StockDocumentFrame::figureCellRefusal(const QTableWidget* grid, int column, const QString& text,

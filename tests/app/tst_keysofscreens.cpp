@@ -7,6 +7,7 @@
 //   the same text is typed into it and left: its "once left" form hangs on
 //   the focus leaving, not on a text changed.
 // A screen joins this test by registering itself with the screen registry.
+#include "ScreenControls.h"
 #include "ScreenWalk.h"
 #include "platform/ui/EnterPresses.h"
 #include "platform/ui/FigureBox.h"
@@ -18,35 +19,8 @@ using namespace telvo;
 
 namespace {
 
-// The frames of a control enabled for the while a test uses it (a screen
-// in view mode keeps its entry frame disabled).
-class FramesEnabled {
-public:
-    explicit FramesEnabled(QWidget* w) {
-        for (; w; w = w->parentWidget())
-            if (!w->isEnabled() && !w->isWindow()) {
-                w->setEnabled(true);
-                m_enabled << w;
-            }
-    }
-    ~FramesEnabled() {
-        for (QWidget* w : std::as_const(m_enabled))
-            if (w)
-                w->setEnabled(false);
-    }
-    FramesEnabled(const FramesEnabled&) = delete;
-    FramesEnabled& operator=(const FramesEnabled&) = delete;
-
-private:
-    QList<QPointer<QWidget>> m_enabled;
-};
-
-QString nameOf(const QWidget* w) {
-    QString n = w->objectName();
-    if (n.isEmpty() && w->parentWidget())
-        n = w->parentWidget()->objectName();
-    return n;
-}
+using test::FramesEnabled;
+using test::nameOf;
 
 // A line-adding Ins button, by the name its screen gives it.
 bool isInsButton(const QAbstractButton* b) {
@@ -54,20 +28,10 @@ bool isInsButton(const QAbstractButton* b) {
            b->objectName().compare(QLatin1String("cmdIns"), Qt::CaseInsensitive) == 0;
 }
 
-// A box that holds a figure: a number box, one whose validator takes a
-// digit and no letter, or one with a once-left form.
-bool isFigureBox(QLineEdit* e) {
-    if (qobject_cast<QAbstractSpinBox*>(e->parentWidget()) || e->isReadOnly() ||
-        e->echoMode() != QLineEdit::Normal)
-        return false;
-    if (e->property("numberBox").toBool() || ui::hasOnceLeftForm(e))
-        return true;
-    const QValidator* v = e->validator();
-    if (!v)
-        return false;
-    QString digit = QStringLiteral("5"), letter = QStringLiteral("x");
-    int at = 1;
-    return v->validate(digit, at) != QValidator::Invalid && v->validate(letter, at) == QValidator::Invalid;
+// A box that holds a figure, or one with a once-left form, that takes typing.
+bool isTypedFigureBox(QLineEdit* e) {
+    return !e->isReadOnly() && e->echoMode() == QLineEdit::Normal &&
+           (test::isFigureBox(e) || ui::hasOnceLeftForm(e));
 }
 
 void focusBox(QWidget* w) {
@@ -167,7 +131,7 @@ private slots:
     void cleanupTestCase() { m_walk.close(); }
     void cleanup() { test::ScreenWalk::closeScreens(); }
 
-    void enterPressesFocusedButtons_data() { everyScreen(); }
+    void enterPressesFocusedButtons_data() { test::addRowPerScreen(); }
     void enterPressesFocusedButtons() {
         QFETCH(QString, name);
         QStringList faults;
@@ -178,29 +142,20 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 
-    void untouchedFigureBoxesShowTheirForm_data() { everyScreen(); }
+    void untouchedFigureBoxesShowTheirForm_data() { test::addRowPerScreen(); }
     void untouchedFigureBoxesShowTheirForm() {
         QFETCH(QString, name);
         QStringList faults;
         const test::ScreenWalk::Opened opened =
             test::ScreenWalk::openAsTheMenuDoes(name, [&](QWidget* screen, bool) {
                 for (QLineEdit* e : screen->findChildren<QLineEdit*>())
-                    if (isFigureBox(e))
+                    if (isTypedFigureBox(e))
                         if (const QString fault = passOverUntouched(e); !fault.isEmpty())
                             faults << QStringLiteral("%1: %2").arg(nameOf(e), fault);
             });
         if (opened.endedProgram)
             QFAIL("the screen ended the program");
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
-    }
-
-private:
-    static void everyScreen() {
-        QTest::addColumn<QString>("name");
-        const QStringList names = ui::ScreenRegistry::instance().names();
-        QVERIFY(names.size() > 20);
-        for (const QString& n : names)
-            QTest::newRow(qPrintable(n)) << n;
     }
 };
 
