@@ -98,6 +98,13 @@ public:
         main.show();
         return QTest::qWaitForWindowExposed(&main);
     }
+    // The three together: the database, the administrator's session and the
+    // main window with every screen; false when the window never showed.
+    bool startAsAdministrator() {
+        openDatabase();
+        logInAsAdministrator();
+        return showMainWindow();
+    }
     void close() {
         delete &app::mdiTelvo::instance();
         m_messages.reset();

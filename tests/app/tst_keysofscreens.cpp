@@ -123,11 +123,7 @@ class TestKeysOfScreens : public QObject {
     test::ScreenWalk m_walk;
 
 private slots:
-    void initTestCase() {
-        m_walk.openDatabase();
-        test::ScreenWalk::logInAsAdministrator();
-        QVERIFY(m_walk.showMainWindow());
-    }
+    void initTestCase() { QVERIFY(m_walk.startAsAdministrator()); }
     void cleanupTestCase() { m_walk.close(); }
     void cleanup() { test::ScreenWalk::closeScreens(); }
 
