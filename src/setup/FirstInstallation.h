@@ -68,6 +68,9 @@ struct RestoreOutcome {
     Kind kind = Kind::Failed;
     qint32 number = 0; // CannotConnect: the error number
     QString text;      // the failure's description
+    // Done: the columns of the backup the installed tables do not have,
+    // left out, in the restore's words ("" when none).
+    QString notice;
 };
 
 // The restoration without its window, by the state of the configured

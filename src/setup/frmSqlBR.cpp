@@ -118,6 +118,9 @@ void frmSqlBR::restoreNow() {
     case RestoreOutcome::Kind::Done:
         m_succeeded = true;
         m_timer2->stop();
+        // The columns left out are named, as every restore names them.
+        if (!out.notice.isEmpty())
+            messages().show(out.notice, QStringLiteral("Data Restoration"), Icon::Information, Buttons::Ok);
         messages().show(QStringLiteral("\n\nDefault User : ") + defaultUserName() +
                             QStringLiteral(" \n\nDefault Password : ") + maskedPassword() +
                             QStringLiteral(" \n\n"),
