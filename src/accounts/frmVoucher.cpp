@@ -16,6 +16,7 @@
 #include "platform/report/ReportLayout.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/EnterPresses.h"
 #include "platform/ui/EntryList.h"
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
@@ -27,6 +28,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -167,14 +169,14 @@ void frmVoucher::build() {
     if (twoSided) {
         m_debitBox = new QLineEdit(m_entry);
         m_debitBox->setObjectName(QStringLiteral("txtDebit"));
-        makeNumberBox(m_debitBox);
+        ui::makeFigureBox(m_debitBox);
         ui::refuseAmountPastBound(m_debitBox);
         ui::showAmountOnceLeft(m_debitBox);
         entry->addWidget(m_debitBox, 1, col++);
     }
     m_amountBox = new QLineEdit(m_entry);
     m_amountBox->setObjectName(QStringLiteral("TxtCredit"));
-    makeNumberBox(m_amountBox);
+    ui::makeFigureBox(m_amountBox);
     ui::refuseAmountPastBound(m_amountBox);
     // Once left, each amount box shows the amount Ins puts on the line, in
     // the "0.00" form ("12:30" shows 12.00, an empty box 0.00).
@@ -182,6 +184,8 @@ void frmVoucher::build() {
     entry->addWidget(m_amountBox, 1, col++);
     m_insert = makeButton(m_entry, QStringLiteral("cmdInsert"), QStringLiteral("&Ins"));
     m_insert->setToolTip(QStringLiteral("Click to add record in Data Grid"));
+    // Enter in the amount box moves on to Ins, and a second Enter presses it.
+    ui::pressOnEnter(m_insert);
     connect(m_insert, &QPushButton::clicked, this, [this] { insertLine(); });
     entry->addWidget(m_insert, 1, col++);
     if (twoSided) {
@@ -194,6 +198,9 @@ void frmVoucher::build() {
         };
         connect(m_side, &QComboBox::currentIndexChanged, this, sideChanged);
         sideChanged();
+        // Leaving the side or the ledger box offers the amount that balances
+        // the lines in the open box.
+        m_side->installEventFilter(this);
     }
 
     m_pick = new ui::PickList(QStringLiteral("lstLedger"), this);
@@ -629,7 +636,19 @@ void frmVoucher::openLedgerMaster() {
     m_ledgerAdd->add();
 }
 
+void frmVoucher::offerBalancingAmount() {
+    if (m_kind.oneSided() || !isEntering())
+        return;
+    const Money dr = Money::parseAmount(m_debitTotal->text()).value_or(Money());
+    const Money cr = Money::parseAmount(m_creditTotal->text()).value_or(Money());
+    QLineEdit* open = m_side->currentText() == QLatin1String("Dr") ? m_debitBox : m_amountBox;
+    open->setText((dr > cr ? dr - cr : cr - dr).toFixedText());
+}
+
 bool frmVoucher::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut && (watched == m_side || watched == m_ledger) &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        offerBalancingAmount();
     if (event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         if (watched == m_ledger || watched == m_ledger->lineEdit()) {

@@ -177,8 +177,7 @@ void frmStudentEnquiry::buildUi() {
     for (QLineEdit* e : {m_phone, m_phone2, m_qualification, m_organization, m_knowBy, m_eStatus})
         trim(e);
     trim(m_categoryText ? m_categoryText : m_categoryList->lineEdit());
-    connect(m_income, &QLineEdit::editingFinished, m_income,
-            [this] { m_income->setText(ui::leadingNumberText(m_income->text())); });
+    ui::showFormOnceLeft(m_income, ui::leadingNumberText);
     check(m_session, [this] {
         return ui::comboHasSelection(m_session) &&
                        m_session->currentText() == m_session->itemText(m_session->currentIndex())

@@ -17,8 +17,10 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/EnterPresses.h"
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/FigureBox.h"
 #include "platform/ui/FrozenColumnsView.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/NumberTaken.h"
@@ -132,6 +134,7 @@ BookBankScreen::BookBankScreen(Mode mode, QWidget* parent) : QWidget(parent), m_
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.: ]*")), e));
     m_insert = new QPushButton(QStringLiteral("&Ins"), m_entry);
     m_insert->setObjectName(issue ? QStringLiteral("cmdInsert") : QStringLiteral("cmdIns"));
+    ui::pressOnEnter(m_insert);
     if (issue) {
         auto* insert = m_insert;
         insert->setToolTip(QStringLiteral("Click to add record in Data Grid"));
@@ -214,15 +217,16 @@ BookBankScreen::BookBankScreen(Mode mode, QWidget* parent) : QWidget(parent), m_
     connect(m_course, qOverload<int>(&QComboBox::activated), this,
             [this] { loanscreen::fillSections(m_course, m_sem); });
     // Leaving the charge or the extra sets the deposit to price plus extra.
-    for (QLineEdit* e : {m_mrp, m_charge, m_extra, m_deposit, m_refund})
+    for (QLineEdit* e : {m_mrp, m_charge, m_extra, m_deposit, m_refund}) {
+        ui::showFormOnceLeft(e, ui::leadingNumberText);
         connect(e, &QLineEdit::editingFinished, this, [this, e] {
-            e->setText(ui::leadingNumberText(e->text()));
             // (not while either holds an amount past the bound, which is refused as typed)
             if ((e == m_charge || e == m_extra) && typedWithinAmountBound(m_mrp->text()) &&
                 typedWithinAmountBound(m_extra->text()))
                 m_deposit->setText(
                     (Money::leading(m_mrp->text()) + Money::leading(m_extra->text())).toString());
         });
+    }
     for (QLineEdit* e : {m_mrp, m_charge, m_extra, m_deposit, m_refund})
         ui::refuseAmountPastBound(e);
     connect(m_remark, &QLineEdit::editingFinished, this,

@@ -330,8 +330,7 @@ void BookEntryScreen::buildUi() {
             [this] { m_billNo->setText(m_billNo->text().trimmed()); });
     connect(m_orderNo, &QLineEdit::editingFinished, this,
             [this] { m_orderNo->setText(m_orderNo->text().trimmed()); });
-    connect(m_billAmount, &QLineEdit::editingFinished, this,
-            [this] { m_billAmount->setText(ui::leadingNumberText(m_billAmount->text())); });
+    ui::showFormOnceLeft(m_billAmount, ui::leadingNumberText);
     ui::setFieldValidation(m_billNo, [this] {
         if (!m_billNo->text().trimmed().isEmpty())
             return true;

@@ -11,6 +11,7 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/EnterPresses.h"
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/FigureBox.h"
@@ -195,10 +196,7 @@ frmVehicleSchedule::frmVehicleSchedule(QWidget* parent) : QWidget(parent) {
         // Digits, the point and the colon; leaving keeps the leading number,
         // and a count too large to read is refused as typed.
         ui::makeFigureBox(e);
-        connect(e, &QLineEdit::editingFinished, e, [e] {
-            if (const std::optional<QString> t = passengersText(e->text()); t && *t != e->text())
-                e->setText(*t);
-        });
+        ui::showFormOnceLeft(e, passengersText);
         ui::refuseTypedText(e, [e](const QString& t) { return passengersRefusal(t, ui::figureBoxName(e)); });
     }
     m_remark = new QLineEdit(m_entry);
@@ -207,6 +205,7 @@ frmVehicleSchedule::frmVehicleSchedule(QWidget* parent) : QWidget(parent) {
     connect(m_remark, &QLineEdit::editingFinished, this,
             [this] { m_remark->setText(m_remark->text().trimmed().toUpper()); });
     auto* insert = button(m_entry, QStringLiteral("cmdInsert"), QStringLiteral("&Insert"));
+    ui::pressOnEnter(insert);
     m_grid = new QTableWidget(0, ScheduleColCount, m_entry);
     m_grid->setObjectName(QStringLiteral("vsFlexDetails"));
     m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);

@@ -20,6 +20,7 @@
 #include "platform/ui/ColumnWidths.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/EnterPresses.h"
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/FigureBox.h"
@@ -257,9 +258,10 @@ void MasterScreen::buildUi() {
     for (int i = 0; i < 4; ++i) {
         m_buttons[i] = made[i];
         m_buttons[i]->setObjectName(m_def.buttonNames.value(i));
-        // A focused button answers Enter; no button answers it for a field.
-        m_buttons[i]->setAutoDefault(true);
-        m_buttons[i]->setDefault(false);
+        // A focused button answers Enter ("a second Enter saves"); no
+        // button answers it for a field.
+        m_buttons[i]->setAutoDefault(false);
+        pressOnEnter(m_buttons[i]);
     }
     tools->addWidget(bar);
     tools->addStretch(1);
