@@ -306,6 +306,15 @@ std::vector<Outcome> outcomes(const QStringList& said) {
     return out;
 }
 
+// Waits until the process `pid` has stopped itself (SIGSTOP).
+bool stoppedItself(pid_t pid) {
+    QElapsedTimer waiting;
+    waiting.start();
+    while (test::processState(pid) != 'T' && waiting.elapsed() < 30000)
+        QThread::msleep(5);
+    return test::processState(pid) == 'T';
+}
+
 QString centerName() {
     return SqlQuery::scalar(QStringLiteral("SELECT CENTER_NAME FROM CENTER_MASTER WHERE CENTER_ID = 1"))
         .toString();
@@ -452,11 +461,7 @@ private slots:
         QVERIFY(
             restorer.waitFor([](const QStringList& s) { return s.contains(QStringLiteral("STOPPING")); }));
         const pid_t pid = pid_t(restorer.process.processId());
-        QElapsedTimer waitingForStop;
-        waitingForStop.start();
-        while (test::processState(pid) != 'T' && waitingForStop.elapsed() < 30000)
-            QThread::msleep(5);
-        QCOMPARE(test::processState(pid), 'T');
+        QVERIFY(stoppedItself(pid));
 
         const auto saving = [] {
             db::withRetry(db::Db::main(), [] {
@@ -523,11 +528,7 @@ private slots:
         QVERIFY(
             restorer.waitFor([](const QStringList& s) { return s.contains(QStringLiteral("STOPPING")); }));
         const pid_t pid = pid_t(restorer.process.processId());
-        QElapsedTimer waitingForStop;
-        waitingForStop.start();
-        while (test::processState(pid) != 'T' && waitingForStop.elapsed() < 30000)
-            QThread::msleep(5);
-        QCOMPARE(test::processState(pid), 'T');
+        QVERIFY(stoppedItself(pid));
         const qint64 stoppedAt = now();
         const qint64 stopFor = postgres() ? 20000 : 8000;
         while (now() - stoppedAt < stopFor) {
