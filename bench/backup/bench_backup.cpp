@@ -1,14 +1,17 @@
 // Times a backup of the large generated school (three firms, 5,000 students,
-// a year of receipts, 600 staff with a year of musters and sheets) and a
-// restore of that backup over the school's existing database, replacing it,
-// as the backup and restore service runs them. Against them, through the
-// client library on the same database in the same run: every row of the
-// program's tables read (the least a backup does), and every row of them
-// copied once inside the database into a table of its own (the least a
-// restore that writes every row again does). The turns take the program and
-// the raw side by turns (Turns.h).
+// a year of receipts, 600 staff with a year of musters and sheets), its
+// reading back included, and a restore of that backup over the school's
+// existing database, replacing it, as the backup and restore service runs
+// them. Against them in the same run: the engine's own dump, `pg_dump -Fc`
+// of the same PostgreSQL database (on SQLite, of the PostgreSQL school that
+// --pg-dump names; every row of the program's tables read through the client
+// library when none is named), and every row of the program's tables copied
+// once inside the database into a table of its own (the least a restore that
+// writes every row again does). The turns take the program and the raw side
+// by turns (Turns.h). Printed beside them: the reading back alone (the
+// restore's reader over the backup written) and the process's peak memory.
 //   bench_backup [--backend=sqlite|postgresql] [--repeats=N] [--school=NAME]
-//                [benchmark options]
+//                [--pg-dump=DATABASE] [benchmark options]
 // --school keeps the generated school between runs (a PostgreSQL database of
 // that name on the server, or the SQLite file of that path): a run that finds
 // it uses it as it is, so two builds can be timed by turns, each on its own
@@ -28,12 +31,16 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
+#include <sys/resource.h>
 
 using namespace telvo;
 
@@ -48,6 +55,8 @@ QString g_schoolBackup; // written once before the turns: what each restore rest
 QStringList g_tables;   // the program's tables the school's database holds
 std::unique_ptr<bench::RawConnection> g_raw;
 bench::Figures g_backup, g_restore;
+QString g_pgDumpDatabase;       // the database pg_dump dumps beside the backup; none: rows read instead
+std::vector<double> g_readBack; // seconds, the reading back of each turn's backup alone
 
 double seconds(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
@@ -90,6 +99,40 @@ void copyEveryRow() {
     }
 }
 
+// The engine's own dump of `database`, in its custom format, as an
+// administrator takes one; the password, if any, from the environment.
+void pgDump(const QString& database) {
+    const db::ConnectionSettings server = bench::benchServer();
+    static const QString program = QStandardPaths::findExecutable(QStringLiteral("pg_dump"));
+    if (program.isEmpty())
+        throw std::runtime_error("pg_dump is not on the PATH");
+    QProcess p;
+    p.start(program, {QStringLiteral("-Fc"), QStringLiteral("-h"), server.host, QStringLiteral("-p"),
+                      QString::number(server.port), QStringLiteral("-U"), server.userName,
+                      QStringLiteral("-f"), g_dir.filePath(QStringLiteral("pg_dump.dump")), database});
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        throw std::runtime_error("pg_dump failed: " + p.readAllStandardError().toStdString());
+}
+
+// The raw side of a backup: the engine's own dump where there is a database
+// for it, else every row read.
+void rawBackup() {
+    if (!g_pgDumpDatabase.isEmpty())
+        pgDump(g_pgDumpDatabase);
+    else
+        readEveryRow();
+}
+
+// The restore's reader over the backup `file`, every record and its checksum.
+double readBackSeconds(const QString& file) {
+    const auto a = Clock::now();
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("the backup cannot be read");
+    setup::backupformat::readBack(f);
+    return seconds(a, Clock::now());
+}
+
 // One turn of a case: the program and the raw side one after the other, the
 // order swapped each turn.
 void turn(bench::Figures& f, const std::function<void()>& program, const std::function<void()>& raw) {
@@ -113,8 +156,11 @@ void BM_Backup(benchmark::State& state) {
     const QString file = g_dir.filePath(QStringLiteral("turn.tbk"));
     for (auto _ : state) {
         turn(
-            g_backup, [&] { backUp(file); }, [] { readEveryRow(); });
+            g_backup, [&] { backUp(file); }, [] { rawBackup(); });
         state.SetIterationTime(g_backup.prog.back());
+        state.PauseTiming();
+        g_readBack.push_back(readBackSeconds(file));
+        state.ResumeTiming();
     }
     g_backup.count(state);
     state.counters["MB"] = double(QFileInfo(file).size()) / 1e6;
@@ -209,8 +255,11 @@ int main(int argc, char** argv) {
     bench::BenchArguments args(argc, argv);
     const bool postgres = args.postgres();
     const QString kept = args.take(QStringLiteral("--school=")).value_or(QString());
+    g_pgDumpDatabase = args.take(QStringLiteral("--pg-dump=")).value_or(QString());
     benchmark::Initialize(args.count(), args.values());
     openSchool(postgres, kept);
+    if (postgres && g_pgDumpDatabase.isEmpty())
+        g_pgDumpDatabase = g_settings.databaseName;
     // Cases of seconds each: one turn per repeat (three without --repeats).
     const int turns = std::max(args.repeats(), 1) * (args.repeats() > 0 ? 1 : 3);
     benchmark::RegisterBenchmark("BM_Backup", BM_Backup)
@@ -229,6 +278,15 @@ int main(int argc, char** argv) {
                 "program ms", "raw ms", "ratio", "turns");
     printTurns("backup", g_backup);
     printTurns("restore replacing", g_restore);
+    std::printf("backup's raw side: %s\n",
+                g_pgDumpDatabase.isEmpty()
+                    ? "every row read through the client library"
+                    : qPrintable(QStringLiteral("pg_dump -Fc of %1").arg(g_pgDumpDatabase)));
+    std::printf("reading back alone (within the backup's time): %.1f ms median\n",
+                1000.0 * bench::median(g_readBack));
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak memory of the process: %.1f MB\n", double(usage.ru_maxrss) / 1024.0);
     closeSchool();
     benchmark::Shutdown();
     return 0;

@@ -47,8 +47,9 @@ QString numberWritten(double d) {
     if (const int n = wholeDigits(d, digits))
         return QString::fromLatin1(digits, n);
     // Otherwise the stored number in plain digits, the shortest that read
-    // back as it (never in powers of ten, never rounded to fewer digits).
-    return QString::number(d, 'f', QLocale::FloatingPointShortest);
+    // back as it (never in powers of ten, never rounded to fewer digits); a
+    // NaN or an infinity as it is stored.
+    return shortestNumberText(d);
 }
 QString feeCell(const std::optional<Money>& v) {
     return v ? v->toString() : QString();
@@ -280,6 +281,13 @@ void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
             throw StaffMembershipRefused(
                 QStringLiteral("'%1' is not a date (%2). Nothing was saved.").arg(d, r.name),
                 QStringLiteral("Error!!!"));
+        // A membership number too long for any number to hold (hundreds of
+        // digits) is refused, never stored as an infinity.
+        if (!std::isfinite(ui::floatColumnNumber(r.number)))
+            throw StaffMembershipRefused(
+                QStringLiteral("The membership number of %1 is too large: \"%2\". Nothing was saved.")
+                    .arg(r.name, r.number.trimmed()),
+                QStringLiteral("Error!!!"));
         // Past the program's bound the save is refused.
         const std::optional<Money> form = formFees.of(r.formFee, readFee);
         const std::optional<Money> reg = regFees.of(r.regFee, readFee);
@@ -346,8 +354,14 @@ void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
                                    "grid was loaded. Refresh and try again; nothing was saved.")
                         .arg(r.name),
                     QStringLiteral("Save"));
-            const double number = ui::floatColumnNumber(r.number);
-            const bool active = number > 0;
+            // A number cell still showing the stored number keeps it as stored
+            // (a NaN or an infinity another tool stored included); a typed one
+            // is read by its leading number.
+            const bool kept = r.loaded && r.loaded->number && r.number == numberWritten(*r.loaded->number);
+            const double number = kept ? double(*r.loaded->number) : ui::floatColumnNumber(r.number);
+            // A NaN kept keeps its row's status; any other number above 0 is active.
+            const bool active =
+                kept && std::isnan(number) ? r.loaded->status == membership::kActive : number > 0;
             // A prefix longer than its column is refused naming the employee
             // and the grid's column before any row is written (the rows are
             // written in one statement, whose refusal could name neither). The
@@ -363,7 +377,7 @@ void StaffMembershipWriter::save(QList<StaffMemberRow>& rows) {
             // (The membership text is the one the prefix and number make.)
             StoredMembership w{r.sno,
                                active ? db::textOrEmpty(r.prefix.trimmed()) : db::emptyText(),
-                               active ? number : 0.0,
+                               active || kept ? number : 0.0,
                                std::nullopt,
                                date,
                                active ? membership::kActive : membership::kInactive,

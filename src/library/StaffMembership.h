@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/core/Money.h"
 #include "platform/db/Db.h"
+#include "platform/db/StoredReal.h"
 
 #include <QDate>
 #include <QList>
@@ -16,7 +17,7 @@ namespace telvo::library {
 struct StoredMembership {
     qint64 sno = 0;
     QString prefix;
-    std::optional<double> number;
+    std::optional<db::StoredReal> number; // compared as stored (a NaN the same as itself)
     // The membership text when it is not the one the prefix and the number
     // make (StaffMembershipWriter::numberText), as an earlier version or
     // another program may have stored it; none when it is, as on nearly every

@@ -1,5 +1,6 @@
 #pragma once
-#include <QCryptographicHash>
+#include "setup/BackupBytes.h"
+
 #include <QDataStream>
 #include <QDateTime>
 #include <QIODevice>
@@ -40,6 +41,9 @@ constexpr quint32 kVersionWithoutStamps = 2;
 constexpr quint32 kVersionWithoutChecksum = 1;
 constexpr qint64 kDigestSize = 32;
 constexpr auto kStreamVersion = QDataStream::Qt_6_0;
+// The most bytes (in UTF-8) of a column's name a backup holds: every name
+// PostgreSQL can hold (63 bytes), and far past any an SQLite table is given.
+constexpr qsizetype kMostNameBytes = 1024;
 
 // The kinds of value a backup holds.
 enum Tag : quint8 { Null = 0, Int = 1, Real = 2, Text = 3, Bytes = 4, Date = 5, DateTime = 6, Time = 7 };
@@ -89,7 +93,7 @@ private:
     QIODevice* m_file;
     qint64 m_size = 0;
     qint64 m_read = 0; // bytes read from the file so far
-    QCryptographicHash m_hash;
+    Sha256 m_hash;
     QByteArray m_digest; // the bytes after the hashed ones, as read
 };
 
@@ -105,6 +109,9 @@ public:
     };
     struct TableHead {
         QString name; // a name of letters, digits and underscores
+        // Any name a catalogue can hold (blanks, quotes, hyphens, capitals,
+        // letters beyond ASCII), none empty, none with a NUL, none longer
+        // than kMostNameBytes.
         QStringList columns;
         qint64 rows = 0;
     };
@@ -117,22 +124,40 @@ public:
     // When the backup was written, as its header says (UTC; invalid when it
     // says nothing readable).
     QDateTime written() const { return m_written; }
+    // The backend the backup was written from, as its header says
+    // ("postgresql" or "sqlite").
+    QString source() const { return m_source; }
     quint32 readCount();
     SchemaEntry readSchemaFile();
     TableHead readTableHead();
-    Read readValue();
-    // The end mark, the digest's place after it (checked by verifyBackup),
-    // and nothing more.
+    // The next value; with `keep` false it is checked alike and passed over
+    // (a date is still read and judged), nothing made of it: a backup's
+    // reading back.
+    Read readValue(bool keep = true);
+    // The end mark, the digest after it (read through the device, so a
+    // CheckedReading sees every byte of it), and nothing more.
     void readEnd();
 
 private:
     void check();
     QStringList readList();
 
-    QDataStream m_in;
+    BackupBytesReader m_in;
     quint32 m_version = 0;
     QDateTime m_written;
+    QString m_source;
 };
+
+// After readEnd(): refuses a backup whose digest is not that of the bytes
+// the checked reading passed on (a backup of the first format has none).
+void requireChecksum(const BackupReader& in, const CheckedReading& checked);
+
+// Reads the whole backup on `file` (open for reading, at its start) as every
+// restore reads it: each section and every value through BackupReader over a
+// CheckedReading, then its checksum. Throws BackupRefused for anything a
+// restore would refuse in the file's own bytes. Returns false for a backup
+// of the first format (it has no checksum to check).
+bool readBack(QIODevice& file);
 
 } // namespace backupformat
 } // namespace telvo::setup

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <utility>
 
 namespace telvo::setup {
 
@@ -65,6 +66,10 @@ struct RestoreOutcome {
         CannotConnect, // the server is down or refuses the login
         Failed         // the restore failed; nothing was left behind
     };
+    RestoreOutcome() = default;
+    RestoreOutcome(Kind k, qint32 n, QString t, QString leftOut = {})
+        : kind(k), number(n), text(std::move(t)), notice(std::move(leftOut)) {}
+
     Kind kind = Kind::Failed;
     qint32 number = 0; // CannotConnect: the error number
     QString text;      // the failure's description

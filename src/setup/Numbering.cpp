@@ -88,11 +88,8 @@ qint64 take(db::Db& db, const Scope& sc) {
 
 qint64 peek(db::Db& db, const Scope& sc) {
     // Numbers alone, as the series' next under the lock counts them.
-    QString sql = QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2 WHERE %3")
-                      .arg(sc.column, sc.table, db.dialect().holdsNumber(sc.column));
-    if (!sc.where.trimmed().isEmpty())
-        sql += QStringLiteral(" AND (%1)").arg(sc.where);
-    const QVariant v = db::SqlQuery::scalar(db, sql, sc.binds);
+    const QVariant v = db::SqlQuery::scalar(
+        db, db::NumberAllocator::nextSql(db.dialect(), sc.table, sc.column, sc.where), sc.binds);
     return v.isNull() ? 1 : v.toLongLong();
 }
 

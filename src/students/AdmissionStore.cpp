@@ -17,6 +17,7 @@
 #include "platform/db/References.h"
 #include "platform/db/Retry.h"
 #include "platform/db/SeededDefaults.h"
+#include "platform/db/EditedFloat.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
 #include "setup/Numbering.h"
@@ -269,7 +270,10 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
     // unless another student of the scope holds it by now (taken on another
     // workstation since it was proposed or said): then the series' next,
     // under the write lock, and the screen says which was given.
-    res.formNo = floatColumnNumber(f.formNo);
+    // An edit keeps the number stored while its box shows it as stored.
+    res.formNo = adding ? floatColumnNumber(f.formNo)
+                        : db::editedFloatColumn(m_db, QStringLiteral("STUDENT_MASTER"), QStringLiteral("STUDENT_ID"),
+                                                res.studentId, QStringLiteral("FORM_NO"), f.formNo);
     if (adding) {
         const NumberGiven<double> given = numberOfNewDocument<double>(
             res.formNo, false, TakenInBox::GivesWay,

@@ -168,8 +168,8 @@ QVector<qint64> ScheduleStore::save(const QDate& date, const QVector<Trip>& trip
                              {QStringLiteral("ACTUAL_OUT_TIME"), t.actualOutTime},
                              {QStringLiteral("IN_TIME"), t.inTime},
                              {QStringLiteral("ACTUAL_IN_TIME"), t.actualInTime},
-                             {QStringLiteral("Qty"), t.qty},
-                             {QStringLiteral("ACTUAL_QTY"), t.actualQty},
+                             {QStringLiteral("Qty"), double(t.qty)},
+                             {QStringLiteral("ACTUAL_QTY"), double(t.actualQty)},
                              {QStringLiteral("REMARK1"), t.remark.trimmed()}};
             db::appendStamp(cols);
             db::insertRow(m_db, QStringLiteral("VEHICLE_SCHEDULE"), cols);

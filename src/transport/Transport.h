@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/Db.h"
+#include "platform/db/StoredReal.h"
 #include "platform/report/ReportQuery.h"
 
 #include <QDate>
@@ -48,7 +49,8 @@ struct Trip {
     qint64 driverId = 0;
     QString driverName;
     QString outTime, actualOutTime, inTime, actualInTime;
-    double qty = 0, actualQty = 0;
+    // As stored: compared as stored values are (a NaN the same as itself).
+    db::StoredReal qty = 0, actualQty = 0;
     QString remark;
     bool operator==(const Trip&) const = default;
 };

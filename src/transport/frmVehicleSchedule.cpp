@@ -96,13 +96,6 @@ bool isF2(QEvent* e) {
     return e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F2;
 }
 
-// A count as its cell shows it: the stored number itself, in the shortest
-// plain form that reads back as the same number ("12.3456789" stays so), so a
-// day loaded and saved again stores the counts it had.
-QString countText(double count) {
-    return ui::leadingNumberText(QString::number(count, 'f', QLocale::FloatingPointShortest));
-}
-
 // The caption of a count's cell in a refusal.
 QString countCellName(int column) {
     return column == ScheduleColQty ? QStringLiteral("TOT") : QStringLiteral("PRE");
@@ -358,8 +351,8 @@ void frmVehicleSchedule::appendTrip(const Trip& t) {
                             t.actualOutTime,
                             t.inTime,
                             t.actualInTime,
-                            countText(t.qty),
-                            countText(t.actualQty),
+                            QString(),
+                            QString(),
                             t.remark};
     for (int c = 0; c < cells.size(); ++c) {
         ui::setGridText(m_grid, row, c, cells[c]);
@@ -368,6 +361,16 @@ void frmVehicleSchedule::appendTrip(const Trip& t) {
         if (c <= ScheduleColDriver)
             m_grid->item(row, c)->setFlags(m_grid->item(row, c)->flags() & ~Qt::ItemIsEditable);
     }
+    // The counts as stored, kept with their cells: a save writes a count
+    // untouched back as it was (a NaN or an infinity another tool stored too).
+    ui::setStoredNumber(m_grid, row, ScheduleColQty, double(t.qty));
+    ui::setStoredNumber(m_grid, row, ScheduleColPresent, double(t.actualQty));
+}
+
+double frmVehicleSchedule::countInCell(int row, int column) const {
+    if (const QVariant stored = ui::storedNumberShown(m_grid, row, column); stored.isValid())
+        return stored.toDouble();
+    return passengersCount(ui::gridText(m_grid, row, column));
 }
 
 QVector<Trip> frmVehicleSchedule::trips() const {
@@ -384,8 +387,8 @@ QVector<Trip> frmVehicleSchedule::trips() const {
         t.actualOutTime = ui::gridText(m_grid, r, ScheduleColActDepart);
         t.inTime = ui::gridText(m_grid, r, ScheduleColArrive);
         t.actualInTime = ui::gridText(m_grid, r, ScheduleColActArrive);
-        t.qty = passengersCount(ui::gridText(m_grid, r, ScheduleColQty));
-        t.actualQty = passengersCount(ui::gridText(m_grid, r, ScheduleColPresent));
+        t.qty = countInCell(r, ScheduleColQty);
+        t.actualQty = countInCell(r, ScheduleColPresent);
         t.remark = ui::gridText(m_grid, r, ScheduleColRemark).trimmed();
         out << t;
     }

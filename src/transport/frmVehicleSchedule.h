@@ -45,6 +45,8 @@ public:
     bool findDriver();
     // The trips of the grid.
     QVector<Trip> trips() const;
+    // A count cell's value: as stored while the cell shows it, else as typed.
+    double countInCell(int row, int column) const;
 
     bool isEntering() const { return m_mode != Mode::Idle; }
 

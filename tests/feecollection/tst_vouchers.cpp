@@ -95,6 +95,39 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(CollectionRefusal, RefundWriter().cancel(r.feesId, QStringLiteral("x")));
     }
 
+    // A voucher number 0, however it is written ("000" is 0 read as a
+    // number), is no voucher number: it is refused in the refund's words
+    // and nothing is written; a number an older version stored as 0 is
+    // taken too. The empty box still takes the series' next.
+    void zeroNumberRefused_data() {
+        QTest::addColumn<QString>("typed");
+        for (const char* t : {"0", "000", " 000 ", "00000000"})
+            QTest::newRow(t) << t;
+    }
+    void zeroNumberRefused() {
+        QFETCH(QString, typed);
+        Fx fx;
+        QCOMPARE(RefundWriter().saveNew(Fx::julyVoucher(10000, 0)).number, qint64(1));
+        const qint64 before = Fx::count(QStringLiteral("SELECT COUNT(*) FROM STUDENT_FEES_REFUND"));
+        FeeVoucherInput in = Fx::julyVoucher(10000, 0);
+        in.numberText = typed;
+        for (bool storedZero : {false, true}) {
+            if (storedZero) // an older version's voucher numbered 0
+                db::SqlQuery::run(QStringLiteral("UPDATE STUDENT_FEES_REFUND SET FEE_VNO = 0"));
+            try {
+                RefundWriter().saveNew(in);
+                QFAIL("a voucher number 0 was accepted");
+            } catch (const CollectionRefusal& e) {
+                QCOMPARE(e.message(),
+                         QStringLiteral("Check Refund Number  - or -  Leave Blank to auto generate."));
+                QCOMPARE(e.title(), QStringLiteral("Duplicate or Invalid Entry..."));
+            }
+            QCOMPARE(Fx::count(QStringLiteral("SELECT COUNT(*) FROM STUDENT_FEES_REFUND")), before);
+        }
+        in.numberText.clear();
+        QCOMPARE(RefundWriter().saveNew(in).number, qint64(1));
+    }
+
     // Refund numbers run per firm and financial year; two refunds numbered 1
     // for one student in two years keep apart: cancelling one leaves the
     // other's postings.

@@ -1,6 +1,7 @@
 // The backup reader on any bytes: the checksum's check, then every section
-// read in order as a restore reads it, through the checked reading that
-// hashes them on the way, whatever the checksum said (a file of the first
+// read in order as a restore and a backup's reading back read it (readBack),
+// through the checked reading that hashes them on the way and the digest read
+// at the end, whatever the checksum said (a file of the first
 // format has none; a crafted one can carry a right one). Nothing
 // here may crash, overflow or read past the bytes, nor take memory or time
 // beyond what the bytes bear out; a refusal in words is the only way out.
@@ -22,19 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     file.seek(0);
     try {
-        CheckedReading checked(&file);
-        BackupReader in(&checked);
-        in.readHeader();
-        for (quint32 i = 0, n = in.readCount(); i < n; ++i)
-            in.readSchemaFile();
-        for (quint32 t = 0, n = in.readCount(); t < n; ++t) {
-            const BackupReader::TableHead head = in.readTableHead();
-            for (qint64 r = 0; r < head.rows; ++r)
-                for (qsizetype c = 0; c < head.columns.size(); ++c)
-                    in.readValue();
-        }
-        in.readEnd();
-        (void)checked.matches();
+        readBack(file);
     } catch (const BackupRefused&) {
     }
     return 0;

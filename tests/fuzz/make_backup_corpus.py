@@ -78,7 +78,32 @@ files = {
     "v3-name-not-a-name.bkf": backup(3, [("FIN_YEARS; DROP", ["FIN_YR_ID"], [])]),
     "v3-bytes-after-end.bkf": backup(3, [years], tail=b"\0"),
     "v1-bc-date.bkf": backup(1, [("FIN_YEARS", ["FIN_DATE_MIN"], [[("date", "0044-03-15 BC")]])]),
+    # An administrator's columns of names of every shape beside the program's:
+    # read, and left out of a table that lacks them.
+    "v3-one-row-names-of-every-shape.bkf": backup(3, [(years[0], years[1] + [
+        "FIN_YEAR ", "fin_year", 'bus "stop"-é', "select", "x" * 63, "स्थान"],
+        [years[2][0] + [("text", "a"), ("int", 1), ("null",), ("text", "b"), ("real", 1.5), ("null",)]])]),
+    "v3-column-name-empty.bkf": backup(3, [("FIN_YEARS", ["FIN_YR_ID", ""], [])]),
+    "v3-column-name-with-nul.bkf": backup(3, [("FIN_YEARS", ["FIN_YR_ID", "a\0b"], [])]),
+    "v3-column-name-too-long.bkf": backup(3, [("FIN_YEARS", ["FIN_YR_ID", "x" * 1025], [])]),
 }
+
+
+def padded_to(size):
+    """The one-row backup with a picture in SETUP grown to make the file `size`
+    bytes: the sizes around the reader's read-ahead (16,384 bytes) and its
+    block, where the digest at the end falls beyond what was read before."""
+    def made(n):
+        return backup(3, [years, ("SETUP", ["SETUP_ID", "PHOTO1"], [[("int", 1), ("bytes", b"x" * n)]])])
+    n = size - len(made(0))
+    assert n >= 0
+    out = made(n)
+    assert len(out) == size
+    return out
+
+
+for k, d in ((1, -1), (1, 0), (1, 1), (1, 16), (1, 31), (1, 32), (2, 33), (16, 1), (16, 32)):
+    files["v3-one-row-at-%dx16384%+d.bkf" % (k, d)] = padded_to(k * 16384 + d)
 os.makedirs(here, exist_ok=True)
 for name, data in files.items():
     with open(os.path.join(here, name), "wb") as f:

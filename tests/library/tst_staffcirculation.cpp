@@ -23,6 +23,9 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
+
 using namespace telvo;
 using namespace telvo::library;
 using namespace telvo::test::circulation;
@@ -112,6 +115,14 @@ private slots:
                                   << "-3"
                                   << "Inactive"
                                   << "";
+        // A word for a number is read by the number it begins with: none, so 0.
+        for (const char* word : {"Infinity", "inf", "NaN", "nan", "-Infinity"})
+            QTest::newRow(word) << "L" << word << "Inactive"
+                                << "";
+        QTest::newRow("1e999") << "L"
+                               << "1e999"
+                               << "Active"
+                               << "L-1";
     }
     void membershipCells() {
         QFETCH(QString, prefix);
@@ -157,6 +168,74 @@ private slots:
         QCOMPARE(
             value(QStringLiteral("SELECT FORM_FEE FROM EMPLOYEE_LIB_REG WHERE SNO = :s"), binds).toLongLong(),
             1250);
+    }
+
+    // A membership number another tool stored as a NaN or an infinity: the
+    // grid shows it as stored, the row compares equal to a fresh read of
+    // itself (a NaN too), so a change to another of its cells saves and keeps
+    // the number and status as stored; a number typed over it is read as typed.
+    void nonFiniteNumberKept_data() {
+        QTest::addColumn<double>("number");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << "Active"
+                                  << "Infinity";
+        QTest::newRow("-infinity") << -std::numeric_limits<double>::infinity() << "Inactive"
+                                   << "-Infinity";
+        // SQLite keeps a NaN as NULL.
+        if (test::TestDb::usePostgres())
+            QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << "Active"
+                                 << "NaN";
+    }
+    void nonFiniteNumberKept() {
+        QFETCH(double, number);
+        QFETCH(QString, status);
+        QFETCH(QString, shown);
+        test::TestDb t;
+        seed();
+        StaffMembershipWriter w;
+        QList<StaffMemberRow> grid = w.load();
+        rowOf(grid, 1).prefix = QStringLiteral("L");
+        rowOf(grid, 1).number = QStringLiteral("5");
+        rowOf(grid, 1).edited = true;
+        w.save(grid);
+        db::SqlQuery::run(
+            QStringLiteral("UPDATE EMPLOYEE_LIB_REG SET LIB_REG_NO = :n, REG_STATUS = :s WHERE SNO = 1"),
+            {{QStringLiteral(":n"), number}, {QStringLiteral(":s"), status}});
+        const auto stored = [] {
+            return value(QStringLiteral("SELECT LIB_REG_NO FROM EMPLOYEE_LIB_REG WHERE SNO = 1")).toDouble();
+        };
+        const auto storedStatus = [] {
+            return value(QStringLiteral("SELECT REG_STATUS FROM EMPLOYEE_LIB_REG WHERE SNO = 1")).toString();
+        };
+        const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+        grid = w.load();
+        QCOMPARE(rowOf(grid, 1).number, shown);
+        // Another cell typed, twice (the second against the row as saved).
+        for (const char* fee : {"10", "12.50"}) {
+            rowOf(grid, 1).formFee = QLatin1String(fee);
+            rowOf(grid, 1).edited = true;
+            w.save(grid);
+            QVERIFY2(same(stored(), number), qPrintable(QString::number(stored())));
+            QCOMPARE(storedStatus(), status);
+        }
+        // Loaded again, typed again: still taken.
+        grid = w.load();
+        rowOf(grid, 1).formFee = QStringLiteral("15");
+        rowOf(grid, 1).edited = true;
+        w.save(grid);
+        QVERIFY(same(stored(), number));
+        // A number too long for a double is refused, never stored as an infinity.
+        rowOf(grid, 1).number = QStringLiteral("1") + QString(400, QLatin1Char('0'));
+        rowOf(grid, 1).edited = true;
+        QVERIFY_THROWS_EXCEPTION(StaffMembershipRefused, w.save(grid));
+        QVERIFY(same(stored(), number));
+        // A number typed over it is read as typed.
+        rowOf(grid, 1).number = QStringLiteral("9");
+        rowOf(grid, 1).edited = true;
+        w.save(grid);
+        QCOMPARE(stored(), 9.0);
+        QCOMPARE(storedStatus(), QStringLiteral("Active"));
     }
 
     // The grid: a save writes the rows typed in, a second adds none;

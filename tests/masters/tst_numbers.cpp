@@ -3,6 +3,9 @@
 
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
+
 using namespace telvo::ui;
 
 // How typed numbers and names are read and shown by the master screens.
@@ -51,6 +54,19 @@ private slots:
                                        << "999999999999999" << qint64(99999999999999900);
         QTest::newRow("zeros before fifteen digits") << "0000123456789012345"
                                                      << "123456789012345" << qint64(12345678901234500);
+        // A word for a number is no number typed: the number the text begins
+        // with, 0 when there is none ("1e999" begins with 1).
+        for (const char* word : {"Infinity", "infinity", "inf", "INF", "NaN", "nan", "-Infinity", "-inf",
+                                 " Infinity ", "+Infinity"})
+            QTest::newRow(word) << word << "0" << qint64(0);
+        QTest::newRow("1e999") << "1e999"
+                               << "1" << qint64(100);
+        QTest::newRow("-1e999") << "-1e999"
+                                << "-1" << qint64(-100);
+        QTest::newRow("12Infinity") << "12Infinity"
+                                    << "12" << qint64(1200);
+        QTest::newRow("0x1p3") << "0x1p3"
+                               << "0" << qint64(0);
     }
     void readsLeadingNumber() {
         QFETCH(QString, typed);
@@ -59,6 +75,39 @@ private slots:
         QCOMPARE(leadingNumberText(typed), text);
         QCOMPARE(telvo::Hundredths::leading(typed).units(), hundredths);
         QCOMPARE(floatColumnNumber(typed), text.toDouble());
+    }
+
+    // A stored value is shown as stored: a floating-point NaN or infinity by
+    // its name, a number an older version kept as text exactly as it is
+    // kept (never made a real: "12.50" keeps its zero, "1e3" its power). A
+    // box or cell still showing it writes the stored value back; a text
+    // typed over it, or shown with no stored value, is typed text.
+    void storedValueShownAndKept_data() {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("NaN") << QVariant(std::numeric_limits<double>::quiet_NaN()) << "NaN";
+        QTest::newRow("infinity") << QVariant(std::numeric_limits<double>::infinity()) << "Infinity";
+        QTest::newRow("-infinity") << QVariant(-std::numeric_limits<double>::infinity()) << "-Infinity";
+        QTest::newRow("real") << QVariant(12.3456789) << "12.3456789";
+        QTest::newRow("large real") << QVariant(1e20) << "100000000000000000000";
+        QTest::newRow("minus zero") << QVariant(-0.0) << "0";
+        QTest::newRow("whole") << QVariant::fromValue<qlonglong>(42) << "42";
+        QTest::newRow("text 12.50") << QVariant(QStringLiteral("12.50")) << "12.50";
+        QTest::newRow("text 1e3") << QVariant(QStringLiteral("1e3")) << "1e3";
+        QTest::newRow("text 007") << QVariant(QStringLiteral("007")) << "007";
+    }
+    void storedValueShownAndKept() {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, shown);
+        QCOMPARE(storedNumberText(stored), shown);
+        QVERIFY(showsStoredNumber(shown, stored));
+        QVERIFY(!showsStoredNumber(shown + QLatin1Char('1'), stored));
+        QVERIFY(!showsStoredNumber(QStringLiteral(" ") + shown, stored));
+        // The same text with nothing stored behind it is typed text.
+        QVERIFY(!showsStoredNumber(shown, QVariant()));
+        QVERIFY(!showsStoredNumber(shown, QVariant(QMetaType(QMetaType::Double))));
+        // ... which never reads as a NaN or an infinity.
+        QVERIFY(std::isfinite(floatColumnNumber(shown)));
     }
 
     // A box reading its leading number refuses one of 16 or 21 whole digits

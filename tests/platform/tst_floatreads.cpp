@@ -34,6 +34,8 @@ const TypedRead kTypedReads[] = {
      "STUDENT_LIB_REG.LIB_REG_NO"},
     {"src/library/MembershipWriter.cpp", "floatColumnNumber(number) == 0", "STUDENT_LIB_REG.LIB_REG_NO"},
     {"src/library/StaffMembership.cpp", "ui::floatColumnNumber(r.number);", "EMPLOYEE_LIB_REG.LIB_REG_NO"},
+    {"src/library/StaffMembership.cpp", "std::isfinite(ui::floatColumnNumber(r.number))",
+     "EMPLOYEE_LIB_REG.LIB_REG_NO"},
     {"src/library/frmStudentBookIssue.cpp", "ui::floatColumnNumber(t) >= 1",
      "STUDENT_BOOK_ISSUE.DAYS_ISSUE EMPLOYEE_BOOK_ISSUE.DAYS_ISSUE"},
     {"src/library/frmStudentBookIssue.cpp", "loan.days = ui::floatColumnNumber(m_days->text());",
@@ -125,6 +127,8 @@ const OtherRead kOtherReads[] = {
     {"src/students/ProvisionalAdmission.cpp", "numberText(v.toDouble())", "a stored STUDENT_DOCS figure"},
     {"src/students/ProvisionalAdmission.cpp", "numberText(formNo.toDouble())", "the stored FORM_NO"},
     {"src/transport/Transport.cpp", "q.value(QStringLiteral(\"Qty\")).toDouble()", "the stored Qty"},
+    {"src/transport/frmVehicleSchedule.cpp", "return stored.toDouble();",
+     "the stored Qty or ACTUAL_QTY a count cell still shows"},
     {"src/transport/Transport.cpp", "q.value(QStringLiteral(\"ACTUAL_QTY\")).toDouble()",
      "the stored ACTUAL_QTY"},
     {"src/setup/BackupFile.cpp", "v.toDouble()", "a stored value read for a backup"},
@@ -162,8 +166,10 @@ struct Found {
     QString text;
 };
 
-// Every float read of the sources outside the database and report layers.
-QList<Found> floatReads(const QString& base) {
+// Every code line (trailing comment left out, trimmed) of the sources outside
+// the database and report layers, which read and write stored values only,
+// that `keep` keeps.
+template <typename Keep> QList<Found> codeLines(const QString& base, Keep keep) {
     QList<Found> out;
     QDirIterator it(base + QStringLiteral("/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
                     QDir::Files, QDirIterator::Subdirectories);
@@ -178,18 +184,22 @@ QList<Found> floatReads(const QString& base) {
             continue;
         int n = 0;
         while (!f.atEnd()) {
-            const QString line = QString::fromUtf8(f.readLine());
+            const QString c = code(QString::fromUtf8(f.readLine())).trimmed();
             ++n;
-            const QString c = code(line).trimmed();
-            if (!floatRead().match(c).hasMatch())
-                continue;
-            // The reader's own declaration and definition.
-            if (c.startsWith(QLatin1String("double floatColumnNumber(const QString&")))
-                continue;
-            out << Found{rel, n, c};
+            if (keep(c))
+                out << Found{rel, n, c};
         }
     }
     return out;
+}
+
+// Every float read of the sources outside the database and report layers.
+QList<Found> floatReads(const QString& base) {
+    return codeLines(base, [](const QString& c) {
+        // The reader's own declaration and definition left out.
+        return floatRead().match(c).hasMatch() &&
+               !c.startsWith(QLatin1String("double floatColumnNumber(const QString&"));
+    });
 }
 
 // The floating-point columns of the schema, as "TABLE.COLUMN" in capitals.
@@ -214,6 +224,34 @@ QSet<QString> floatColumns(const QString& base) {
         }
     }
     return out;
+}
+
+// A value that is no number, written in the code: the C and Qt names of a
+// NaN or an infinity, and the words a text could hold for one. Only the
+// display of a stored value knows them (shortestNumberText writes the names
+// a stored NaN or infinity shows as); no reader of typed text may make one.
+const QRegularExpression& nonNumber() {
+    static const QRegularExpression re(QStringLiteral(
+        R"(numeric_limits\s*<\s*(double|float|long double)\s*>\s*::\s*(infinity|quiet_NaN|signaling_NaN)|)"
+        R"(\b(qInf|qQNaN|qSNaN|std::nan|nanf?|std::strtod)\s*\(|\b(HUGE_VALF?|INFINITY|NAN)\b|)"
+        R"x("[-+]?(Infinity|NaN|inf|nan|INF|NAN|infinity)")x"));
+    return re;
+}
+
+// The places allowed to name one: the file and a piece of the line.
+const struct {
+    const char* file;
+    const char* line;
+} kNonNumberNames[] = {
+    {"src/platform/core/TypedText.cpp", "const QString kNaN = QStringLiteral(\"NaN\");"},
+    {"src/platform/core/TypedText.cpp", "const QString kInfinity = QStringLiteral(\"Infinity\");"},
+    {"src/platform/core/TypedText.cpp", "const QString kMinusInfinity = QStringLiteral(\"-Infinity\");"},
+};
+
+// Every line of the sources (outside the database and report layers) that
+// names a value that is no number.
+QList<Found> nonNumberNames(const QString& base) {
+    return codeLines(base, [](const QString& c) { return nonNumber().match(c).hasMatch(); });
 }
 
 // Which entries a found read matches: the typed reads' and the others'.
@@ -284,6 +322,47 @@ private slots:
                              .arg(QLatin1String(kOtherReads[i].file), QLatin1String(kOtherReads[i].line));
         QVERIFY2(stale.isEmpty(), qPrintable(QStringLiteral("listed reads no longer in the sources:\n") +
                                              stale.join(QLatin1Char('\n'))));
+    }
+
+    // No code but the display of a stored value names a NaN or an infinity:
+    // a typed text never becomes one, whichever reader it goes through (the
+    // words "Infinity", "NaN", "inf" are texts without a number, read as 0).
+    void onlyStoredValuesAreNoNumbers() {
+        QStringList found;
+        QSet<int> used;
+        for (const Found& r : nonNumberNames(root())) {
+            bool allowed = false;
+            for (int i = 0; i < int(std::size(kNonNumberNames)); ++i)
+                if (r.file == QLatin1String(kNonNumberNames[i].file) &&
+                    r.text.contains(QLatin1String(kNonNumberNames[i].line))) {
+                    used.insert(i);
+                    allowed = true;
+                }
+            if (!allowed)
+                found << QStringLiteral("%1:%2: %3").arg(r.file).arg(r.lineNo).arg(r.text);
+        }
+        QVERIFY2(found.isEmpty(),
+                 qPrintable(QStringLiteral("a NaN or an infinity made outside the display of "
+                                           "stored values:\n") +
+                            found.join(QLatin1Char('\n'))));
+        QCOMPARE(used.size(), int(std::size(kNonNumberNames)));
+    }
+    void findsEveryNonNumber_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("named");
+        QTest::newRow("limits") << "return std::numeric_limits<double>::infinity();" << true;
+        QTest::newRow("NaN limits") << "x = std::numeric_limits< double >::quiet_NaN();" << true;
+        QTest::newRow("Qt") << "x = qInf();" << true;
+        QTest::newRow("C macro") << "x = INFINITY;" << true;
+        QTest::newRow("word compared") << "if (t == QLatin1String(\"Infinity\"))" << true;
+        QTest::newRow("small word") << "if (t == \"nan\")" << true;
+        QTest::newRow("isnan") << "if (std::isnan(d))" << false;
+        QTest::newRow("comment") << "x = 1; // not \"Infinity\"" << false;
+    }
+    void findsEveryNonNumber() {
+        QFETCH(QString, line);
+        QFETCH(bool, named);
+        QCOMPARE(nonNumber().match(code(line)).hasMatch(), named);
     }
 
     // The check finds the readers however they are written, and leaves comments alone.

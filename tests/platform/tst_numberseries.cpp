@@ -15,6 +15,8 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <limits>
+
 using namespace telvo;
 
 namespace {
@@ -47,6 +49,47 @@ private slots:
                                            QStringLiteral("FIRM = :f"), {{QStringLiteral(":f"), 1}}),
                  3);
         QCOMPARE(db::NumberAllocator::next(t.db(), QStringLiteral("SERIES_PROBE"), QStringLiteral("NO")), 8);
+        tx.commit();
+    }
+
+    // A floating-point series column holding a NaN or an infinity another
+    // tool stored: the next number follows the largest finite number (one
+    // infinity would make it no number, -9223372036854775808 as a whole
+    // number), or is 1 when there is none. SQLite keeps a NaN as NULL.
+    void nonFiniteValuesArePassedOver_data() {
+        QTest::addColumn<QVariantList>("stored");
+        QTest::addColumn<qint64>("next");
+        const double inf = std::numeric_limits<double>::infinity();
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("infinity above 12") << QVariantList{7.0, 12.0, inf} << qint64(13);
+        QTest::newRow("NaN above 12") << QVariantList{12.0, nan} << qint64(13);
+        QTest::newRow("NaN, infinity, many infinities")
+            << QVariantList{5.0, inf, inf, nan, nan, inf} << qint64(6);
+        QTest::newRow("-infinity below 4") << QVariantList{-inf, 4.0} << qint64(5);
+        QTest::newRow("infinity alone") << QVariantList{inf} << qint64(1);
+        QTest::newRow("-infinity alone") << QVariantList{-inf} << qint64(1);
+        QTest::newRow("NaN alone") << QVariantList{nan} << qint64(1);
+        QTest::newRow("all three") << QVariantList{nan, -inf, inf} << qint64(1);
+    }
+    void nonFiniteValuesArePassedOver() {
+        QFETCH(QVariantList, stored);
+        QFETCH(qint64, next);
+        test::TestDb t;
+        db::SqlQuery::run(QStringLiteral(
+            "CREATE TABLE SERIES_FLOAT_PROBE (ID INTEGER PRIMARY KEY, FIRM INTEGER, NO DOUBLE PRECISION)"));
+        db::SqlQuery::run(
+            QStringLiteral("CREATE INDEX IX_SERIES_FLOAT_PROBE ON SERIES_FLOAT_PROBE (FIRM, NO)"));
+        int id = 0;
+        for (const QVariant& v : stored)
+            db::SqlQuery::run(
+                QStringLiteral("INSERT INTO SERIES_FLOAT_PROBE (ID, FIRM, NO) VALUES (:i, 1, :n)"),
+                {{QStringLiteral(":i"), ++id}, {QStringLiteral(":n"), v}});
+        // A row of another firm, finite and larger, is outside the scope.
+        db::SqlQuery::run(QStringLiteral("INSERT INTO SERIES_FLOAT_PROBE (ID, FIRM, NO) VALUES (99, 2, 50)"));
+        db::Transaction tx(t.db());
+        QCOMPARE(db::NumberAllocator::next(t.db(), QStringLiteral("SERIES_FLOAT_PROBE"), QStringLiteral("NO"),
+                                           QStringLiteral("FIRM = :f"), {{QStringLiteral(":f"), 1}}),
+                 next);
         tx.commit();
     }
 
@@ -104,7 +147,8 @@ private slots:
                 // The statement's text and the arguments given to it, up to its end.
                 const qsizetype end = text.indexOf(QLatin1Char(';'), hit.capturedEnd());
                 const QString statement = text.mid(hit.capturedStart(), end - hit.capturedStart());
-                if (!exempt && !statement.contains(QLatin1String("holdsNumber")))
+                if (!exempt && !statement.contains(QLatin1String("holdsNumber")) &&
+                    !statement.contains(QLatin1String("finiteNumber")))
                     faults << QStringLiteral("%1: %2").arg(rel, hit.captured(0));
             }
         }

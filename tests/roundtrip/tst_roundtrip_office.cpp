@@ -44,7 +44,9 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QtTest>
+
 #include <functional>
+#include <limits>
 
 using namespace telvo;
 
@@ -331,6 +333,42 @@ void storeNonNumbers() {
             "INSERT INTO AREA_MASTER (AREA_ID, AREA_NAME, AREA_DETAIL, AREA_DISTANCE, AREA_CHARGE1) "
             "VALUES (9, 'CIVIL LINES', 'NEAR THE STATION', %1, 150050)")
             .arg(sqlite ? QStringLiteral("-9e999") : QStringLiteral("CAST('NaN' AS DOUBLE PRECISION)")));
+}
+
+// A hostel whose seven counts are no numbers: infinities of both signs on
+// both backends, NaNs on PostgreSQL (SQLite keeps a NaN as NULL).
+const char* const kHostelCounts[] = {"txtRooms", "txtBed", "txtTable",     "txtChair",
+                                     "txtFan",   "txtAC",  "txtTubelights"};
+void storeHostelOfNonNumbers() {
+    storeHostel();
+    const double inf = std::numeric_limits<double>::infinity();
+    const QVariant nan = db::Db::main().dialect().isSqlite()
+                             ? QVariant(-inf)
+                             : QVariant(std::numeric_limits<double>::quiet_NaN());
+    run(QStringLiteral(
+            "UPDATE HOSTEL_MASTER SET ROOM_NO = :p, BED_CAPACITY = :m, TABLE_NO = :n, CHAIR_NO = :p, "
+            "FAN_NO = :m, AC_NO = :n, TUBELIGHT_NO = :p WHERE HOSTEL_ID = 1"),
+        {{QStringLiteral(":p"), inf}, {QStringLiteral(":m"), -inf}, {QStringLiteral(":n"), nan}});
+}
+
+// The hostel shown with its counts as stored, every count box passed over
+// with the keys as a clerk tabs through them, then saved untouched.
+void resaveHostelOfNonNumbers() {
+    tools::frmHostelMaster s;
+    QVERIFY(s.chooseEntry(1));
+    test::screenShot(s, "frmHostelMaster-non-numbers");
+    s.clickEdit();
+    QCOMPARE(s.state(), ui::MasterScreen::State::Editing);
+    for (const char* box : kHostelCounts) {
+        auto* e = child<QLineEdit>(s, box);
+        const QString shown = e->text();
+        QVERIFY2(shown.contains(QLatin1String("Infinity")) || shown == QLatin1String("NaN"), box);
+        e->setFocus();
+        QTest::keyClick(e, Qt::Key_Tab);
+        QCOMPARE(e->text(), shown);
+    }
+    s.clickAdd();
+    QCOMPARE(s.state(), ui::MasterScreen::State::Idle);
 }
 
 // The stored non-number shown as stored in its box, then saved untouched.
@@ -684,6 +722,8 @@ QMap<QString, Document> documents() {
                                  [] { resaveMaster<masters::frmAreaMaster>(9); }};
     d[QStringLiteral("house")] = {only(QStringLiteral("HOUSE_MASTER")), storeAreaAndHouse,
                                   [] { resaveMaster<masters::frmHouseMaster>(9); }};
+    d[QStringLiteral("hostel of no numbers")] = {only(QStringLiteral("HOSTEL_MASTER")),
+                                                 storeHostelOfNonNumbers, resaveHostelOfNonNumbers};
     d[QStringLiteral("house of no number")] = {
         only(QStringLiteral("HOUSE_MASTER")), storeNonNumbers,
         [] { resaveNonNumber<masters::frmHouseMaster>(9, "txtCapacity", QStringLiteral("Infinity")); }};

@@ -24,6 +24,9 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
+
 using namespace telvo;
 using namespace telvo::students;
 using namespace telvo::test::students;
@@ -114,6 +117,8 @@ private slots:
     void newAdmissionKeepsTheCollegePolicy();
     void newAdmissionStoresItsChartAndDocumentsOrNothing();
     void formNumberIsTakenUnderTheLock();
+    void formNumberPassesOverNonFiniteNumbers_data();
+    void formNumberPassesOverNonFiniteNumbers();
     void deleteTakesTheWholeStudentOrNothing_data();
     void deleteTakesTheWholeStudentOrNothing();
     void screenAdmitsShowsTheChartAndDeletes();
@@ -287,6 +292,55 @@ void TestCollegeAdmission::formNumberIsTakenUnderTheLock() {
     QVERIFY(l);
     store.save(l->form, false, l->studentId, l->semId);
     QCOMPARE(student("FORM_NO", l->studentId).toInt(), 79);
+}
+
+// One student's form number stored as a NaN or an infinity by another tool:
+// the store's proposal and the screen's Add propose the next after the largest
+// finite number, which a save then takes (never -9223372036854775808, nor a
+// number past 15 digits).
+void TestCollegeAdmission::formNumberPassesOverNonFiniteNumbers_data() {
+    QTest::addColumn<double>("number");
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity();
+    QTest::newRow("-infinity") << -std::numeric_limits<double>::infinity();
+    if (test::TestDb::usePostgres()) // SQLite keeps a NaN as NULL
+        QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN();
+}
+
+void TestCollegeAdmission::formNumberPassesOverNonFiniteNumbers() {
+    QFETCH(double, number);
+    AdmissionStore store(AdmissionEdition::college_());
+    for (const char* formNo : {"5", "6"}) {
+        AdmissionForm f = collegeForm("applicant");
+        f.formNo = QLatin1String(formNo);
+        store.save(f, true);
+    }
+    run("UPDATE STUDENT_MASTER SET FORM_NO = :n WHERE FORM_NO = 6", {{":n", number}});
+    QCOMPARE(store.proposeFormNumber(kFirmA), qint64(6));
+    frmStudentSchool s(AdmissionEdition::college_());
+    s.show();
+    s.cmdaddClick();
+    QCOMPARE(s.findChild<QLineEdit*>("txtFormNo")->text(), QString("6"));
+    AdmissionForm f = collegeForm("next");
+    f.formNo = QStringLiteral("6");
+    const SaveResult r = store.save(f, true);
+    QCOMPARE(student("FORM_NO", r.studentId).toDouble(), 6.0);
+    QVERIFY(!r.formNoReplaced);
+    // The student of the stored non-number, loaded and saved untouched, keeps it.
+    const qint64 other =
+        value("SELECT STUDENT_ID FROM STUDENT_MASTER WHERE FORM_NO IS NOT NULL AND FORM_NO <> 5 AND FORM_NO <> 6")
+            .toLongLong();
+    const qint64 sem = value("SELECT SEM_ID FROM STUDENT_SEM_DETAILS WHERE STUDENT_ID = :s", {{":s", other}})
+                           .toLongLong();
+    const auto l = store.load(sem);
+    QVERIFY(l);
+    store.save(l->form, false, l->studentId, l->semId);
+    const double kept = student("FORM_NO", other).toDouble();
+    QVERIFY2(kept == number || (std::isnan(kept) && std::isnan(number)), qPrintable(QString::number(kept)));
+    // Typed over, it is read as typed.
+    AdmissionForm typed = l->form;
+    typed.formNo = QStringLiteral("0012");
+    store.save(typed, false, l->studentId, l->semId);
+    QCOMPARE(student("FORM_NO", other).toDouble(), 12.0);
 }
 
 void TestCollegeAdmission::deleteTakesTheWholeStudentOrNothing_data() {

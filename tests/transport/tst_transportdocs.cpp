@@ -1,3 +1,4 @@
+#include "fixtures/Shots.h"
 #include "fixtures/Concurrency.h"
 #include "fixtures/GridTyping.h"
 #include "fixtures/TestDb.h"
@@ -26,6 +27,9 @@
 #include <QTableWidget>
 #include <QTimeEdit>
 #include <QtTest>
+
+#include <cmath>
+#include <limits>
 
 using namespace telvo;
 using namespace telvo::transport;
@@ -309,6 +313,98 @@ private slots:
         s.onEdit();
         QVERIFY(s.onSave());
         QCOMPARE(storedCount(), stored.toDouble());
+        s.hide();
+    }
+
+    // A word for a number typed in a count cell (the boxes take digits alone)
+    // is saved as the number it begins with, never as a NaN or an infinity.
+    void wordInCountCell_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("stored");
+        for (const char* word : {"Infinity", "inf", "NaN", "nan", "-Infinity"})
+            QTest::newRow(word) << word << 0.0;
+        QTest::newRow("1e999") << "1e999" << 1.0;
+    }
+    void wordInCountCell() {
+        QFETCH(QString, typed);
+        QFETCH(double, stored);
+        test::TestDb t;
+        setUp();
+        ScriptedMessagesGuard msgs;
+        rights::install([](const QString&, int) { return true; });
+        ScheduleStore(1).save(kDay, QVector<Trip>{trip(1, 1, QStringLiteral("FAR"))}, std::nullopt);
+        frmVehicleSchedule s;
+        s.setAttribute(Qt::WA_DeleteOnClose, false);
+        QVERIFY(test::activate(&s));
+        QVERIFY(s.showDay(0));
+        s.onEdit();
+        auto* grid = child<QTableWidget>(&s, "vsFlexDetails");
+        grid->item(0, 10)->setText(typed);
+        QVERIFY(s.onSave());
+        QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT ACTUAL_QTY FROM VEHICLE_SCHEDULE")).toDouble(),
+                 stored);
+        s.hide();
+    }
+
+    // A count another tool stored as a NaN or an infinity is shown as
+    // stored, kept by an untouched save and by a save of another typed cell,
+    // and the day compares equal to itself when saved (a NaN too).
+    void nonFiniteCountKept_data() {
+        QTest::addColumn<double>("count");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << "Infinity";
+        QTest::newRow("-infinity") << -std::numeric_limits<double>::infinity() << "-Infinity";
+        // SQLite keeps a NaN as NULL.
+        if (test::TestDb::usePostgres())
+            QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << "NaN";
+    }
+    void nonFiniteCountKept() {
+        QFETCH(double, count);
+        QFETCH(QString, shown);
+        test::TestDb t;
+        setUp();
+        ScriptedMessagesGuard msgs;
+        rights::install([](const QString&, int) { return true; });
+        ScheduleStore(1).save(kDay, QVector<Trip>{trip(1, 1, QStringLiteral("FAR"))}, std::nullopt);
+        SqlQuery::run(QStringLiteral("UPDATE VEHICLE_SCHEDULE SET Qty = :n, ACTUAL_QTY = :n"),
+                      {{QStringLiteral(":n"), count}});
+        const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+        const auto stored = [](const char* column) {
+            return SqlQuery::scalar(
+                       QStringLiteral("SELECT %1 FROM VEHICLE_SCHEDULE").arg(QLatin1String(column)))
+                .toDouble();
+        };
+        frmVehicleSchedule s;
+        s.setAttribute(Qt::WA_DeleteOnClose, false);
+        QVERIFY(test::activate(&s));
+        auto* grid = child<QTableWidget>(&s, "vsFlexDetails");
+        // Untouched, twice (the second from the day as saved).
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY(s.showDay(0));
+            test::screenShot(s, "frmVehicleSchedule-non-numbers");
+            QCOMPARE(ui::gridText(grid, 0, 9), shown);
+            QCOMPARE(ui::gridText(grid, 0, 10), shown);
+            s.onEdit();
+            msgs->shown.clear();
+            QVERIFY2(s.onSave(), msgs->shown.empty() ? "" : qPrintable(msgs->shown.front().text));
+            QVERIFY(same(stored("Qty"), count));
+            QVERIFY(same(stored("ACTUAL_QTY"), count));
+        }
+        // The PRE cell typed: it saves as typed, TOT stays as stored.
+        QVERIFY(s.showDay(0));
+        s.onEdit();
+        QLineEdit* box = test::typeIntoCell(grid, 0, 10, QStringLiteral("12"));
+        QVERIFY(box);
+        QTest::keyClick(box, Qt::Key_Tab);
+        msgs->shown.clear();
+        QVERIFY2(s.onSave(), msgs->shown.empty() ? "" : qPrintable(msgs->shown.front().text));
+        QCOMPARE(stored("ACTUAL_QTY"), 12.0);
+        QVERIFY(same(stored("Qty"), count));
+        // The store's own comparison: the day read again equals the day loaded.
+        const ScheduleDay loaded = ScheduleStore(1).load(kDay);
+        QVERIFY(loaded == ScheduleStore(1).load(kDay));
+        QVERIFY(!ScheduleStore(1).save(kDay, loaded.trips, loaded).isEmpty());
+        QVERIFY(same(stored("Qty"), count));
         s.hide();
     }
 

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace telvo {
 
@@ -34,8 +33,6 @@ double floatColumnNumber(const QString& text) {
             whole = whole * 10 + (c.unicode() - u'0');
         return double(whole);
     }
-    if (const std::optional<double> stored = storedNonNumber(text))
-        return *stored;
     // The decimal digits the one reader found, whatever their length, turned
     // into the nearest double once: the only float read of typed text.
     return leadingNumberText(text).toDouble();
@@ -57,15 +54,8 @@ QString shortestNumberText(double value) {
     return QString::number(value, 'f', QLocale::FloatingPointShortest);
 }
 
-std::optional<double> storedNonNumber(const QString& text) {
-    const QString t = text.trimmed();
-    if (t == kNaN)
-        return std::numeric_limits<double>::quiet_NaN();
-    if (t == kInfinity)
-        return std::numeric_limits<double>::infinity();
-    if (t == kMinusInfinity)
-        return -std::numeric_limits<double>::infinity();
-    return std::nullopt;
+bool showsStoredNumber(const QString& text, const QVariant& stored) {
+    return stored.isValid() && !stored.isNull() && text == storedNumberText(stored);
 }
 
 QString storedNumberText(const QVariant& value) {

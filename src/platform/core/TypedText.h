@@ -20,10 +20,12 @@ QString leadingNumberText(const QString& text);
 // number (a form, registration or certificate number, days of issue, marks,
 // a capacity): the double nearest the number as typed, read from its
 // shortest plain form (leadingNumberText), so no decimal is first rounded to
-// another scale ("12.34567" is 12.34567, "007" 7, "" 0). The texts a stored
-// non-number shows as (storedNonNumber) read as that value. Never for a
-// figure kept exactly (money, the stores' figures, whole numbers), which its
-// Figure reads.
+// another scale ("12.34567" is 12.34567, "007" 7, "" 0). A typed text is
+// never read as a word for a number: "Infinity", "NaN" and "inf" begin with
+// no number and read as 0, "1e999" reads as 1. Never for a figure kept
+// exactly (money, the stores' figures, whole numbers), which its Figure
+// reads, and never for a value shown from the database, which a save writes
+// back itself while its box shows it (showsStoredNumber).
 double floatColumnNumber(const QString& text);
 // A floating-point column's number as a box or cell shows it: the shortest
 // plain decimal that reads back as the very same double (never in powers of
@@ -33,14 +35,17 @@ double floatColumnNumber(const QString& text);
 // number" or an infinity in the column) shows as it is stored: "NaN",
 // "Infinity", "-Infinity".
 QString shortestNumberText(double value);
-// The value of one of those three texts, exactly as shortestNumberText
-// writes them (blanks around aside), so an untouched save writes it back as
-// it was; nullopt for any other text.
-std::optional<double> storedNonNumber(const QString& text);
 // A stored number column's value as its box or cell shows it: a whole
 // number's digits, a floating-point number by shortestNumberText, a text
 // (a number an earlier version kept as text there) as it is.
 QString storedNumberText(const QVariant& value);
+// Whether a box or cell still shows the stored value `stored` as
+// storedNumberText shows it: a save then writes `stored` itself, so a value
+// another tool stored (a NaN, an infinity, a number kept as text) goes back
+// as it was. This is the only way a stored value returns to the database;
+// no text is ever read into one (a box that no longer shows it is typed text,
+// read by floatColumnNumber or its figure).
+bool showsStoredNumber(const QString& text, const QVariant& stored);
 // The leading number for a whole-number column (a count of books, a code
 // number): read by the one figure reader at no decimals, a fraction rounded
 // half away from zero ("2.5" is 3, "" 0); nullopt for a number of more whole
@@ -82,8 +87,8 @@ using telvo::numberRefusal;
 using telvo::numberTooLarge;
 using telvo::properCase;
 using telvo::shortestNumberText;
+using telvo::showsStoredNumber;
 using telvo::startsWithNumber;
-using telvo::storedNonNumber;
 using telvo::storedNumberText;
 using telvo::wholeNumber;
 } // namespace telvo::ui

@@ -143,9 +143,14 @@ void appendJson(Text& out, const QVariant& v, const QString& sql) {
     case QMetaType::Double:
     case QMetaType::Float: {
         const double d = v.toDouble();
-        if (!std::isfinite(d))
-            throw DbError(kGenericDbError, QStringLiteral("%1 cannot be stored").arg(d), sql);
-        appendReal(out, d);
+        // JSON has no NaN nor infinity: SQLite keeps a NaN as NULL, and reads
+        // 9e999 as the infinity it stores (a value another tool stored, kept).
+        if (std::isnan(d))
+            out += "null";
+        else if (std::isinf(d))
+            out += d > 0 ? "9e999" : "-9e999";
+        else
+            appendReal(out, d);
         return;
     }
     case QMetaType::QDate: {

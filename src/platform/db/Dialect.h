@@ -64,6 +64,18 @@ public:
         return isSqlite() ? QStringLiteral("%1 < ''").arg(column)
                           : QStringLiteral("%1 IS NOT NULL").arg(column);
     }
+    // A condition true of a number expression that holds a finite number:
+    // not a NaN, an infinity, a text or NULL. SQLite keeps a NaN as NULL and
+    // an infinity as a real (9e999 is its literal), and sorts every text
+    // above every number; PostgreSQL's floating-point NaN sorts above its
+    // 'Infinity'. Whole-number expressions are compared as doubles there.
+    QString finiteNumber(const QString& e) const {
+        return isSqlite() ? QStringLiteral("(%1 > -9e999 AND %1 < 9e999)").arg(e)
+                          : QStringLiteral("(CAST(%1 AS DOUBLE PRECISION) > CAST('-Infinity' AS DOUBLE "
+                                           "PRECISION) AND CAST(%1 AS DOUBLE PRECISION) < CAST('Infinity' AS "
+                                           "DOUBLE PRECISION))")
+                                .arg(e);
+    }
     // The larger of two expressions (SQLite's two-argument MAX is a scalar).
     QString greaterOf(const QString& a, const QString& b) const {
         return QStringLiteral("%1(%2, %3)")

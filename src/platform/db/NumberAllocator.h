@@ -18,6 +18,15 @@ public:
     // are fixed in code, never typed; this guards against a slip).
     static void checkIdentifier(const QString& s);
 
+    // The statement that gives a series' next number: the largest number of
+    // `column` within `where` plus 1 (1 when there is none). Only finite
+    // numbers count: a text an older version left, and a NaN or an infinity
+    // another tool stored in a floating-point column, are passed over (an
+    // infinity would make the next number no number at all). Every series'
+    // next, taken or proposed, is this statement.
+    static QString nextSql(const Dialect& dialect, const QString& table, const QString& column,
+                           const QString& where);
+
     // `where` is a condition such as "UNIVERSITY_ID = :firm AND FIN_YEAR = :year"
     // (empty for the whole table); `binds` gives its values.
     static qint64 next(Db& db, const QString& table, const QString& column, const QString& where = {},

@@ -12,9 +12,6 @@ namespace telvo::ui {
 std::optional<QString> numberShownWhenLeft(const QString& text, int places) {
     constexpr FigureSyntax kLeading{.leading = true};
     if (places == kPlacesAsTyped) {
-        // A stored non-number ("NaN", "Infinity") stays as it shows.
-        if (const std::optional<double> stored = storedNonNumber(text))
-            return shortestNumberText(*stored);
         // The digits as the reader found them, as the double the column
         // keeps of them: more digits than a double holds are not shown.
         QString digits;

@@ -1,5 +1,6 @@
 #include "platform/ui/Grid.h"
 
+#include "platform/core/TypedText.h"
 #include "platform/db/EmptyText.h"
 
 #include <QHeaderView>
@@ -40,6 +41,25 @@ void setGridText(QTableWidget* grid, int row, int column, const QString& text) {
         it->setText(text);
     else
         grid->setItem(row, column, new QTableWidgetItem(text));
+}
+
+namespace {
+// The role a cell keeps the stored value it shows under.
+constexpr int kStoredValueRole = Qt::UserRole + 7;
+} // namespace
+
+void setStoredNumber(QTableWidget* grid, int row, int column, const QVariant& stored) {
+    setGridText(grid, row, column, storedNumberText(stored));
+    if (QTableWidgetItem* it = grid ? grid->item(row, column) : nullptr)
+        it->setData(kStoredValueRole, stored);
+}
+
+QVariant storedNumberShown(const QTableWidget* grid, int row, int column) {
+    const QTableWidgetItem* it = grid ? grid->item(row, column) : nullptr;
+    if (!it)
+        return {};
+    const QVariant stored = it->data(kStoredValueRole);
+    return showsStoredNumber(it->text(), stored) ? stored : QVariant();
 }
 
 void deleteGridRow(QTableWidget* grid, int row) {

@@ -19,6 +19,14 @@ qint64 gridRowData(const QTableWidget* grid, int row);
 QString gridText(const QTableWidget* grid, int row, int column);
 void setGridText(QTableWidget* grid, int row, int column, const QString& text);
 
+// A stored number column's value shown in a cell as storedNumberText shows it
+// (a NaN or an infinity another tool stored as "NaN", "Infinity"), the value
+// kept with the cell; and that value while the cell still shows it, so a save
+// writes it back as it was (invalid once the cell is typed over, or for a
+// cell never so shown: its text is then typed text, read as such).
+void setStoredNumber(QTableWidget* grid, int row, int column, const QVariant& stored);
+QVariant storedNumberShown(const QTableWidget* grid, int row, int column);
+
 // Removes `row` (DeleteGridRow): the cells of columns 1 onwards and the row
 // data of the rows below move up one row, column 0 keeps its cells where they
 // are (the position numbers stay in sequence), and the last row is dropped.

@@ -389,6 +389,7 @@ void MasterScreen::setEntering(bool entering) {
 
 void MasterScreen::clearEntry(bool includeList) {
     m_storedNull.clear();
+    m_storedNumber.clear();
     for (int i = 0; i < m_def.fields.size(); ++i) {
         const MasterField& f = m_def.fields[i];
         QWidget* w = m_fieldWidgets[i];
@@ -565,6 +566,7 @@ void MasterScreen::showChosen(qint64 key) {
 
 void MasterScreen::showRow(db::SqlQuery& row) {
     m_storedNull.clear();
+    m_storedNumber.clear();
     for (int i = 0; i < m_def.fields.size(); ++i) {
         const MasterField& f = m_def.fields[i];
         QWidget* w = m_fieldWidgets[i];
@@ -588,9 +590,12 @@ void MasterScreen::showRow(db::SqlQuery& row) {
                     m_storedNull.insert(f.name);
             } else if (f.store == Store::Hundredths)
                 e->setText(Hundredths::fromVariant(v).toString());
-            else if (f.store == Store::Real || f.store == Store::Integer)
-                e->setText(storedNumberText(v)); // exactly as stored: a save untouched keeps it
-            else
+            else if (f.store == Store::Real || f.store == Store::Integer) {
+                // Exactly as stored, and the stored value kept: a save
+                // untouched writes it back (a NaN or an infinity included).
+                e->setText(storedNumberText(v));
+                m_storedNumber.insert(f.name, v);
+            } else
                 e->setText(v.toString());
             continue;
         }
@@ -654,9 +659,8 @@ bool MasterScreen::validateField(const MasterField& f, bool report) {
         e && e->isVisibleTo(this) &&
         (f.store == Store::Integer || f.store == Store::Real || f.store == Store::Hundredths) &&
         !(f.noNumberIsZero && !startsWithNumber(e->text())) && !showsStoredNull(f) &&
-        // A floating-point column's stored non-number, shown as it is stored,
-        // is saved back as it was.
-        !(f.store == Store::Real && storedNonNumber(e->text()))) {
+        // A stored value still shown as stored is saved back as it was.
+        !showsStoredValue(f)) {
         QString what = fieldLabelText(f);
         if (what.isEmpty())
             what = QStringLiteral("The value");
@@ -748,7 +752,8 @@ void MasterScreen::applyLeave(const MasterField& f, QWidget* w) {
             // A text that is not a number stays as typed, for the save to refuse
             // it, unless such a text counts 0. A count the row never held,
             // passed over, stays absent.
-            if ((startsWithNumber(e->text()) || f.noNumberIsZero) && !showsStoredNull(f))
+            if ((startsWithNumber(e->text()) || f.noNumberIsZero) && !showsStoredNull(f) &&
+                !showsStoredValue(f))
                 e->setText(leadingNumberText(e->text()));
             break;
         case Leave::None:
@@ -757,7 +762,8 @@ void MasterScreen::applyLeave(const MasterField& f, QWidget* w) {
         // A number field then shows the figure its column keeps, read at the
         // column's scale, so any rounding is seen before the save.
         // A text without a number that counts 0 shows the 0 it is stored as.
-        if (const int places = figurePlaces(f.store); places != kNotAFigure && !showsStoredNull(f))
+        if (const int places = figurePlaces(f.store);
+            places != kNotAFigure && !showsStoredNull(f) && !showsStoredValue(f))
             if (const std::optional<QString> shown = f.noNumberIsZero
                                                          ? numberShownWhenLeft(e->text(), places)
                                                          : figureShownOnceLeft(e->text(), places);
@@ -858,12 +864,20 @@ bool MasterScreen::showsStoredNull(const MasterField& f) const {
     return m_storedNull.contains(f.name) && fieldText(f.name) == m_def.nullText;
 }
 
+bool MasterScreen::showsStoredValue(const MasterField& f) const {
+    const auto it = m_storedNumber.constFind(f.name);
+    return it != m_storedNumber.cend() && showsStoredNumber(fieldText(f.name), *it);
+}
+
 QVariant MasterScreen::valueOf(const MasterField& f) const {
     QWidget* w = field(f.name);
     const QString text = fieldText(f.name);
     // A count or amount the row never held, shown as such and left alone, stays absent.
     if (showsStoredNull(f))
         return QVariant(QMetaType(f.store == Store::Real ? QMetaType::Double : QMetaType::LongLong));
+    // A stored number still shown as stored goes back as it was.
+    if (showsStoredValue(f))
+        return m_storedNumber.value(f.name);
     switch (f.store) {
     case Store::UpperTrim:
     case Store::ListTextUpper:

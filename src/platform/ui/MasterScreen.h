@@ -7,6 +7,7 @@
 #include "platform/ui/MasterDefinition.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QSet>
@@ -144,6 +145,8 @@ private:
     void noEntryChosen(const QString& what);
     // A number field that still shows the null text its empty column gave it.
     bool showsStoredNull(const MasterField& f) const;
+    // A number field that still shows the stored value its column gave it.
+    bool showsStoredValue(const MasterField& f) const;
 
     MasterDefinition m_def;
     State m_state = State::Idle;
@@ -165,6 +168,7 @@ private:
     void clearPicture();
     QList<QWidget*> m_fieldWidgets; // in the order of m_def.fields
     QSet<QString> m_storedNull;     // number fields whose column held no value when shown
+    QHash<QString, QVariant> m_storedNumber; // number fields' stored values, as shown
     QMetaObject::Connection m_focusConn;
 };
 
