@@ -220,7 +220,30 @@ void Catalogue::putCreationSchemaFirst(Db& db) {
                      {{QStringLiteral(":s"), schema}});
 }
 
+void Catalogue::refuseWithoutCreate(Db& db) {
+    if (db.dialect().isSqlite())
+        return;
+    const QString schema = creationSchema(db);
+    if (!schema.isEmpty()) {
+        if (!SqlQuery::scalar(db, QStringLiteral("SELECT has_schema_privilege(CAST(:s AS TEXT), 'CREATE')"),
+                              {{QStringLiteral(":s"), schema}})
+                 .toBool())
+            throw DbError::refusal(
+                QStringLiteral("The database login may not make tables in the schema %1 (it needs the right "
+                               "CREATE on the schema %1).")
+                    .arg(schema));
+        return;
+    }
+    if (!SqlQuery::scalar(db, QStringLiteral("SELECT has_database_privilege(current_database(), 'CREATE')"))
+             .toBool())
+        throw DbError::refusal(
+            QStringLiteral("The database login may not make the schema the program's tables go in (it needs "
+                           "the right CREATE on the database %1).")
+                .arg(SqlQuery::scalar(db, QStringLiteral("SELECT current_database()")).toString()));
+}
+
 void Catalogue::makeCreationSchema(Db& db) {
+    refuseWithoutCreate(db);
     if (db.dialect().isSqlite() || !creationSchema(db).isEmpty())
         return;
     // The first name of the path as the server reads it ("$user" standing
