@@ -1,6 +1,7 @@
 #include "app/StudentLookups.h"
 
 #include "platform/core/Dates.h"
+#include "platform/db/LikePattern.h"
 #include "platform/db/SqlQuery.h"
 
 #include <QLocale>
@@ -42,7 +43,7 @@ QList<QStringList> searchStudents(const QString& text) {
     QStringList likes;
     // One placeholder per use: not every driver lets one name stand twice.
     for (int i = 0; i < columns.size(); ++i)
-        likes << QStringLiteral("UPPER(%1) LIKE :p%2").arg(columns[i]).arg(i);
+        likes << db::Dialect::ciLike(columns[i], QStringLiteral(":p%1").arg(i));
     db::SqlQuery q(
         QStringLiteral(
             "SELECT m.STUDENT_NAME, d.REG_NO, c.COURSE_NAME, s.SEMESTER_NAME, m.DOB, m.F_NAME, "
@@ -54,7 +55,7 @@ QList<QStringList> searchStudents(const QString& text) {
             "JOIN UNIVERSITY_MASTER u ON u.UNIVERSITY_ID = c.UNIVERSITY_ID WHERE ") +
         QLatin1String(kNotCurrent) + QStringLiteral(" AND (") + likes.join(QStringLiteral(" OR ")) +
         QStringLiteral(") ORDER BY m.STUDENT_NAME NULLS FIRST, d.SEM_ID"));
-    const QString pattern = text.trimmed().toUpper() + QLatin1Char('%');
+    const QString pattern = db::likeText(text.trimmed().toUpper(), db::Wildcards::Kept) + QLatin1Char('%');
     for (int i = 0; i < columns.size(); ++i)
         q.bind(QStringLiteral("p%1").arg(i), pattern);
     q.exec();

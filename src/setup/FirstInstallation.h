@@ -68,6 +68,9 @@ struct RestoreOutcome {
     Kind kind = Kind::Failed;
     qint32 number = 0; // CannotConnect: the error number
     QString text;      // the failure's description
+    // Done: the installation made the first user with its default password;
+    // false when the restored backup brought the office's own users.
+    bool defaultUserMade = false;
 };
 
 // The restoration without its window, by the state of the configured

@@ -125,6 +125,7 @@ private slots:
         QCOMPARE(box.text, QStringLiteral("\n\nDefault User : ADMIN \n\nDefault Password : ******** \n\n"));
         QVERIFY(!box.text.contains(QStringLiteral("s3cret")));
         QVERIFY(!w.findChild<QLabel*>(QStringLiteral("Label12"))->text().contains(QStringLiteral("s3cret")));
+        QVERIFY(!w.findChild<QLabel*>(QStringLiteral("Label12"))->isHidden());
         // The password is in the new database now, and out of telvo.conf on this very start.
         QVERIFY(settings().value(QStringLiteral("DefaultUserPassword")).isEmpty());
         QFile conf(dataFile(QStringLiteral("telvo.conf")));
@@ -230,6 +231,36 @@ private slots:
                  QStringLiteral("RIVERSIDE"));
         QVERIFY(!Catalogue::columnNames(*d, QStringLiteral("AREA_MASTER"))
                      .contains(QStringLiteral("checked"), Qt::CaseInsensitive));
+    }
+
+    // The temp.bkf of an office with its own users: "All Set..." names no
+    // default user or password, and the window's default-password words go.
+    void officesOwnUsersNameNoDefaultPassword() {
+        NewInstallation inst;
+        {
+            Db office;
+            ConnectionSettings s;
+            s.backend = Backend::SQLite;
+            s.sqliteFile = QStringLiteral(":memory:");
+            office.open(s);
+            SchemaRunner(office).migrate();
+            SqlQuery::run(office, QStringLiteral("INSERT INTO USER_MASTER (USER_ID, USERNAME, STATUS) VALUES "
+                                                 "(1, 'PRINCIPAL', 'Active')"));
+            setup::dumpDatabase(office, dataFile(QStringLiteral("temp.bkf")));
+        }
+        frmSqlBR w;
+        w.setStartDelay(1);
+        w.exec();
+        QVERIFY(w.succeeded());
+        QCOMPARE(int(inst.msgs->shown.size()), 1);
+        const auto& box = inst.msgs->shown.front();
+        QCOMPARE(box.title, QStringLiteral("All Set..."));
+        QCOMPARE(box.text, QStringLiteral("\n\nLog in with the office's own user names and passwords. \n\n"));
+        QVERIFY(!box.text.contains(QStringLiteral("Password :")));
+        QVERIFY(w.findChild<QLabel*>(QStringLiteral("Label12"))->isHidden());
+        auto d = inst.open();
+        QCOMPARE(SqlQuery::scalar(*d, QStringLiteral("SELECT USERNAME FROM USER_MASTER")).toString(),
+                 QStringLiteral("PRINCIPAL"));
     }
 
     // A crafted temp.bkf (a text in a whole-number column, its checksum made

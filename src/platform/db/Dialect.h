@@ -73,8 +73,11 @@ public:
     QString ciEquals(const QString& a, const QString& b) const {
         return QStringLiteral("UPPER(%1) = UPPER(%2)").arg(a, b);
     }
-    QString ciLike(const QString& a, const QString& pattern) const {
-        return QStringLiteral("UPPER(%1) LIKE UPPER(%2)").arg(a, pattern);
+    // Case-insensitive LIKE of `a` against the bound pattern `pattern`, made by
+    // db::likeText (LikePattern.h): every LIKE of the program is this one, with
+    // "\" as the escape character named on both backends.
+    static QString ciLike(const QString& a, const QString& pattern) {
+        return QStringLiteral("UPPER(%1) LIKE UPPER(%2) ESCAPE '\\'").arg(a, pattern);
     }
     // The day of the month and the month (1..12) of a date expression, as integers.
     QString dayOf(const QString& e) const {
