@@ -73,24 +73,21 @@ report::PictureQuery certificateLogo() {
 
 QVector<FoundCertificate> searchCertificates(db::Db& db, const QString& text, int firmId) {
     SqlQuery q(
-        db, QStringLiteral("SELECT STUDENT_MASTER.STUDENT_ID, STUDENT_TC.SEM_ID, STUDENT_TC.TC_ID, "
-                           "STUDENT_MASTER.STUDENT_NAME, STUDENT_SEM_DETAILS.REG_NO, "
-                           "COURSE_MASTER.COURSE_NAME || ' - ' || SEMESTER_MASTER.SEMESTER_NAME AS C_S, "
-                           "STUDENT_TC.TC_NO_TXT, STUDENT_TC.TC_DATE, STUDENT_TC.TC_NO "
-                           "FROM STUDENT_TC INNER JOIN STUDENT_SEM_DETAILS ON STUDENT_SEM_DETAILS.SEM_ID = "
-                           "STUDENT_TC.SEM_ID ") +
-                kEnrolmentFrom.mid(QStringLiteral("FROM STUDENT_SEM_DETAILS").size()) +
-                QStringLiteral("WHERE (") +
-                db::Dialect::ciLike(QStringLiteral("STUDENT_MASTER.STUDENT_NAME"), QStringLiteral(":t1")) +
-                QStringLiteral(" OR ") +
-                db::Dialect::ciLike(QStringLiteral("STUDENT_SEM_DETAILS.REG_NO"), QStringLiteral(":t2")) +
-                QStringLiteral(" OR ") +
-                db::Dialect::ciLike(QStringLiteral("COURSE_MASTER.COURSE_NAME"), QStringLiteral(":t3")) +
-                QStringLiteral(" OR ") +
-                db::Dialect::ciLike(QStringLiteral("STUDENT_TC.TC_NO_TXT"), QStringLiteral(":t4")) +
-                QStringLiteral(") "
-                               "AND COURSE_MASTER.UNIVERSITY_ID = :firm "
-                               "ORDER BY STUDENT_TC.TC_NO DESC NULLS LAST, STUDENT_TC.TC_ID DESC"));
+        db,
+        QStringLiteral("SELECT STUDENT_MASTER.STUDENT_ID, STUDENT_TC.SEM_ID, STUDENT_TC.TC_ID, "
+                       "STUDENT_MASTER.STUDENT_NAME, STUDENT_SEM_DETAILS.REG_NO, "
+                       "COURSE_MASTER.COURSE_NAME || ' - ' || SEMESTER_MASTER.SEMESTER_NAME AS C_S, "
+                       "STUDENT_TC.TC_NO_TXT, STUDENT_TC.TC_DATE, STUDENT_TC.TC_NO "
+                       "FROM STUDENT_TC INNER JOIN STUDENT_SEM_DETAILS ON STUDENT_SEM_DETAILS.SEM_ID = "
+                       "STUDENT_TC.SEM_ID ") +
+            kEnrolmentFrom.mid(QStringLiteral("FROM STUDENT_SEM_DETAILS").size()) + QStringLiteral("WHERE ") +
+            db::Dialect::ciLikeAny(
+                {QStringLiteral("STUDENT_MASTER.STUDENT_NAME"), QStringLiteral("STUDENT_SEM_DETAILS.REG_NO"),
+                 QStringLiteral("COURSE_MASTER.COURSE_NAME"), QStringLiteral("STUDENT_TC.TC_NO_TXT")},
+                QStringLiteral(":t")) +
+            QStringLiteral(" "
+                           "AND COURSE_MASTER.UNIVERSITY_ID = :firm "
+                           "ORDER BY STUDENT_TC.TC_NO DESC NULLS LAST, STUDENT_TC.TC_ID DESC"));
     const QString pattern = prefixPattern(text);
     for (int i = 1; i <= 4; ++i)
         q.bind(QStringLiteral(":t%1").arg(i), pattern);
@@ -127,17 +124,13 @@ QVector<FoundEnrolment> searchCharacterStudents(db::Db& db, const QString& text,
         kEnrolmentFrom +
         QStringLiteral(
             "INNER JOIN SESSION_MASTER ON SESSION_MASTER.SESSION_ID = STUDENT_SEM_DETAILS.SESSION_ID "
-            "WHERE (") +
-        db::Dialect::ciLike(QStringLiteral("STUDENT_MASTER.STUDENT_NAME"), QStringLiteral(":t1")) +
-        QStringLiteral(" OR ") +
-        db::Dialect::ciLike(QStringLiteral("STUDENT_SEM_DETAILS.REG_NO"), QStringLiteral(":t2")) +
-        QStringLiteral(" OR ") +
-        db::Dialect::ciLike(QStringLiteral("COURSE_MASTER.COURSE_NAME"), QStringLiteral(":t3")) +
-        QStringLiteral(" OR ") +
-        db::Dialect::ciLike(QStringLiteral("SEMESTER_MASTER.SEMESTER_NAME"), QStringLiteral(":t4")) +
-        QStringLiteral(" OR ") +
-        db::Dialect::ciLike(QStringLiteral("SESSION_MASTER.SESSION_FYR"), QStringLiteral(":t5")) +
-        QStringLiteral(") "
+            "WHERE ") +
+        db::Dialect::ciLikeAny(
+            {QStringLiteral("STUDENT_MASTER.STUDENT_NAME"), QStringLiteral("STUDENT_SEM_DETAILS.REG_NO"),
+             QStringLiteral("COURSE_MASTER.COURSE_NAME"), QStringLiteral("SEMESTER_MASTER.SEMESTER_NAME"),
+             QStringLiteral("SESSION_MASTER.SESSION_FYR")},
+            QStringLiteral(":t")) +
+        QStringLiteral(" "
                        "AND COURSE_MASTER.UNIVERSITY_ID = :firm AND ") +
         statuses;
     if (semesterId)

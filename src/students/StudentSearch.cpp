@@ -85,17 +85,13 @@ QVector<FoundEnrolment> searchEnrolments(db::Db& db, const QString& text, int fi
                                          std::optional<qint64> semesterId,
                                          const QStringList& excludedStatuses) {
     QString sql =
-        kColumns + kFrom + QStringLiteral("WHERE (") +
-        db::Dialect::ciLike(QStringLiteral("STUDENT_MASTER.STUDENT_NAME"), QStringLiteral(":t1")) +
-        QStringLiteral(" OR ") +
-        db::Dialect::ciLike(QStringLiteral("STUDENT_SEM_DETAILS.REG_NO"), QStringLiteral(":t2")) +
-        QStringLiteral(" OR ") +
-        db::Dialect::ciLike(QStringLiteral("COURSE_MASTER.COURSE_NAME"), QStringLiteral(":t3")) +
-        QStringLiteral(" OR ") +
-        db::Dialect::ciLike(QStringLiteral("SEMESTER_MASTER.SEMESTER_NAME"), QStringLiteral(":t4")) +
-        QStringLiteral(" OR ") +
-        db::Dialect::ciLike(QStringLiteral("SESSION_MASTER.SESSION_FYR"), QStringLiteral(":t5")) +
-        QStringLiteral(") "
+        kColumns + kFrom + QStringLiteral("WHERE ") +
+        db::Dialect::ciLikeAny(
+            {QStringLiteral("STUDENT_MASTER.STUDENT_NAME"), QStringLiteral("STUDENT_SEM_DETAILS.REG_NO"),
+             QStringLiteral("COURSE_MASTER.COURSE_NAME"), QStringLiteral("SEMESTER_MASTER.SEMESTER_NAME"),
+             QStringLiteral("SESSION_MASTER.SESSION_FYR")},
+            QStringLiteral(":t")) +
+        QStringLiteral(" "
                        "AND COURSE_MASTER.UNIVERSITY_ID = :firm");
     if (!excludedStatuses.isEmpty())
         sql += QStringLiteral(" AND ") +

@@ -62,15 +62,20 @@ inline QString withoutComments(const QString& text) {
     return out;
 }
 
-inline QList<Source> sources() {
-    QList<Source> out;
+// The paths of every .cpp and .h under src/, sorted.
+inline QStringList sourcePaths() {
     QDirIterator it(root() + QStringLiteral("/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
                     QDir::Files, QDirIterator::Subdirectories);
     QStringList files;
     while (it.hasNext())
         files << it.next();
     files.sort();
-    for (const QString& path : files) {
+    return files;
+}
+
+inline QList<Source> sources() {
+    QList<Source> out;
+    for (const QString& path : sourcePaths()) {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
             qFatal("cannot read %s", qPrintable(path));

@@ -81,6 +81,17 @@ struct NewInstallation {
     }
 };
 
+// An office's database of today's schema, in memory, to write a temp.bkf from.
+std::unique_ptr<Db> officeDatabase() {
+    auto d = std::make_unique<Db>();
+    ConnectionSettings s;
+    s.backend = Backend::SQLite;
+    s.sqliteFile = QStringLiteral(":memory:");
+    d->open(s);
+    SchemaRunner(*d).migrate();
+    return d;
+}
+
 // Runs the window as the program does: shown modally, started by its timer.
 bool runWindow(int startDelayMs = 1) {
     frmSqlBR w;
@@ -207,12 +218,8 @@ private slots:
     void backupWithAnAdministratorsColumnInstalls() {
         NewInstallation inst;
         {
-            Db office;
-            ConnectionSettings s;
-            s.backend = Backend::SQLite;
-            s.sqliteFile = QStringLiteral(":memory:");
-            office.open(s);
-            SchemaRunner(office).migrate();
+            const std::unique_ptr<Db> made = officeDatabase();
+            Db& office = *made;
             SqlQuery::run(office,
                           QStringLiteral("ALTER TABLE AREA_MASTER ADD COLUMN CHECKED boolean NOT NULL "
                                          "DEFAULT false"));
@@ -238,12 +245,8 @@ private slots:
     void officesOwnUsersNameNoDefaultPassword() {
         NewInstallation inst;
         {
-            Db office;
-            ConnectionSettings s;
-            s.backend = Backend::SQLite;
-            s.sqliteFile = QStringLiteral(":memory:");
-            office.open(s);
-            SchemaRunner(office).migrate();
+            const std::unique_ptr<Db> made = officeDatabase();
+            Db& office = *made;
             SqlQuery::run(office, QStringLiteral("INSERT INTO USER_MASTER (USER_ID, USERNAME, STATUS) VALUES "
                                                  "(1, 'PRINCIPAL', 'Active')"));
             setup::dumpDatabase(office, dataFile(QStringLiteral("temp.bkf")));

@@ -79,6 +79,15 @@ public:
     static QString ciLike(const QString& a, const QString& pattern) {
         return QStringLiteral("UPPER(%1) LIKE UPPER(%2) ESCAPE '\\'").arg(a, pattern);
     }
+    // "(" the ciLike of each column, joined by OR ")": the i-th column (from 1)
+    // against the placeholder `param` followed by i (one placeholder per use:
+    // not every driver lets one name stand twice).
+    static QString ciLikeAny(const QStringList& columns, const QString& param) {
+        QStringList parts;
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            parts << ciLike(columns[i], param + QString::number(i + 1));
+        return QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    }
     // The day of the month and the month (1..12) of a date expression, as integers.
     QString dayOf(const QString& e) const {
         return isSqlite() ? QStringLiteral("CAST(strftime('%d', %1) AS INTEGER)").arg(e)
