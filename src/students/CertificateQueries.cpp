@@ -125,11 +125,7 @@ QVector<FoundEnrolment> searchCharacterStudents(db::Db& db, const QString& text,
         QStringLiteral(
             "INNER JOIN SESSION_MASTER ON SESSION_MASTER.SESSION_ID = STUDENT_SEM_DETAILS.SESSION_ID "
             "WHERE ") +
-        db::Dialect::ciLikeAny(
-            {QStringLiteral("STUDENT_MASTER.STUDENT_NAME"), QStringLiteral("STUDENT_SEM_DETAILS.REG_NO"),
-             QStringLiteral("COURSE_MASTER.COURSE_NAME"), QStringLiteral("SEMESTER_MASTER.SEMESTER_NAME"),
-             QStringLiteral("SESSION_MASTER.SESSION_FYR")},
-            QStringLiteral(":t")) +
+        db::Dialect::ciLikeAny(enrolmentSearchColumns(), QStringLiteral(":t")) +
         QStringLiteral(" "
                        "AND COURSE_MASTER.UNIVERSITY_ID = :firm AND ") +
         statuses;

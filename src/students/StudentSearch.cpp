@@ -1,5 +1,7 @@
 #include "students/StudentSearch.h"
 
+#include "students/EnrolmentJoin.h"
+
 #include "platform/db/BoundValue.h"
 #include "platform/db/LikePattern.h"
 #include "platform/db/SqlQuery.h"
@@ -84,15 +86,10 @@ StudentSearchPolicy StudentSearchPolicy::readmission() {
 QVector<FoundEnrolment> searchEnrolments(db::Db& db, const QString& text, int firmId,
                                          std::optional<qint64> semesterId,
                                          const QStringList& excludedStatuses) {
-    QString sql =
-        kColumns + kFrom + QStringLiteral("WHERE ") +
-        db::Dialect::ciLikeAny(
-            {QStringLiteral("STUDENT_MASTER.STUDENT_NAME"), QStringLiteral("STUDENT_SEM_DETAILS.REG_NO"),
-             QStringLiteral("COURSE_MASTER.COURSE_NAME"), QStringLiteral("SEMESTER_MASTER.SEMESTER_NAME"),
-             QStringLiteral("SESSION_MASTER.SESSION_FYR")},
-            QStringLiteral(":t")) +
-        QStringLiteral(" "
-                       "AND COURSE_MASTER.UNIVERSITY_ID = :firm");
+    QString sql = kColumns + kFrom + QStringLiteral("WHERE ") +
+                  db::Dialect::ciLikeAny(enrolmentSearchColumns(), QStringLiteral(":t")) +
+                  QStringLiteral(" "
+                                 "AND COURSE_MASTER.UNIVERSITY_ID = :firm");
     if (!excludedStatuses.isEmpty())
         sql += QStringLiteral(" AND ") +
                statusNotIn(QStringLiteral("STUDENT_SEM_DETAILS.STUDENT_STATUS"), excludedStatuses);

@@ -85,6 +85,18 @@ inline QList<Source> sources() {
     return out;
 }
 
+// What `check` finds in each source of src/, in file order. Fails the test
+// when src/ cannot be read whole.
+template <class Check> QStringList placesIn(Check check) {
+    const QList<Source> all = sources();
+    if (all.size() < 100)
+        qFatal("src/ holds only %d sources", int(all.size()));
+    QStringList places;
+    for (const Source& s : all)
+        places << check(s);
+    return places;
+}
+
 // "src/x/y.cpp:12", the place of offset `at` of `s`.
 inline QString place(const Source& s, qsizetype at) {
     return QStringLiteral("%1:%2").arg(s.path).arg(s.code.left(at).count(QLatin1Char('\n')) + 1);

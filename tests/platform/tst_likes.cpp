@@ -54,11 +54,7 @@ class TestLikes : public QObject {
     Q_OBJECT
 private slots:
     void everyLikeIsTheDialects() {
-        const QList<Source> all = sources();
-        QVERIFY(all.size() > 100);
-        QStringList places;
-        for (const Source& s : all)
-            places << refusedPlaces(s);
+        const QStringList places = placesIn(refusedPlaces);
         QVERIFY2(places.isEmpty(), qPrintable(places.join(QLatin1Char('\n'))));
     }
 

@@ -69,11 +69,7 @@ class TestWidgetTexts : public QObject {
     Q_OBJECT
 private slots:
     void everyWidgetTextComesThroughItsReader() {
-        const QList<Source> all = sources();
-        QVERIFY(all.size() > 100);
-        QStringList places;
-        for (const Source& s : all)
-            places << unreadPlaces(s);
+        const QStringList places = placesIn(unreadPlaces);
         QVERIFY2(places.isEmpty(), qPrintable(QStringLiteral("read without the one reader:\n") +
                                               places.join(QLatin1Char('\n'))));
     }
