@@ -5,6 +5,9 @@
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/Session.h"
 #include "platform/core/Settings.h"
+#include "platform/core/SettingsFile.h"
+#include "platform/db/DatabaseFile.h"
+#include "platform/db/DatabaseName.h"
 #include "platform/db/DbError.h"
 #include "platform/machine/Machine.h"
 #include "setup/BackupFile.h"
@@ -33,6 +36,13 @@ QString notInstalled(const db::ConnectionSettings& s) {
     QString why;
     const QString folder = dataDir();
     const QString database = databaseWords(s);
+    // A database file the start refuses (a link, a folder, a file of two
+    // names, one that is no database, a journal that is a link) is said in
+    // the start's own words, before anything opens it.
+    if (s.backend == db::Backend::SQLite)
+        if (const QString words = db::databaseFileWords(s.sqliteFile); !words.isEmpty())
+            return QStringLiteral("The installation of the data folder %1 cannot be backed up: %2")
+                .arg(folder, words);
     switch (setup::installationState(&why)) {
     case setup::InstallationState::Installed:
         return {};
@@ -107,6 +117,10 @@ int runBackupCommand(const QString& file) {
             return failed(QStringLiteral("There is no installation in the data folder %1: the folder does "
                                          "not exist.")
                               .arg(dataDir()));
+        // A settings file that is no file (a pipe, a device, a folder) is
+        // said, never waited on.
+        if (const QString why = settingsFilesRefusal(); !why.isEmpty())
+            return failed(why);
         settings().load();
         session().computerName = machine::computerName();
         session().databaseServer = serverNameWithoutWriting();
@@ -116,7 +130,7 @@ int runBackupCommand(const QString& file) {
 
         setup::clsBackup backup;
         backup.setConnection(s);
-        backup.setDatabaseName(s.backend == db::Backend::SQLite ? s.sqliteFile : s.databaseName);
+        backup.setDatabaseName(db::databaseOf(s));
         backup.setFileName(target);
         ProgressLine progress;
         QObject::connect(&backup, &setup::clsBackup::percentComplete,

@@ -30,25 +30,48 @@ CommandLine::Action CommandLine::read(const QStringList& arguments) {
     };
     if (!m_parser.parse(arguments))
         return refuse(m_parser.errorText());
-    // The help and the version answer whatever else is given.
-    if (m_parser.isSet(QStringLiteral("help")))
-        return m_action = Action::Help;
-    if (m_parser.isSet(QStringLiteral("version")))
-        return m_action = Action::Version;
+    // A misuse is refused before anything answers, as an unknown option is:
+    // a stray argument, an option given twice (which of its values was
+    // meant is not known), an empty value.
     if (const QStringList stray = m_parser.positionalArguments(); !stray.isEmpty())
         return refuse(QStringLiteral("Unexpected argument '%1'.").arg(stray.first()));
     for (const QCommandLineOption* o : {&m_dataDirOption, &m_backupOption}) {
+        if (m_parser.values(*o).size() > 1)
+            return refuse(
+                QStringLiteral("The option '--%1' is given more than once.").arg(o->names().first()));
         if (m_parser.isSet(*o) && m_parser.value(*o).isEmpty())
             return refuse(QStringLiteral("Empty value of '--%1': it needs a %2.")
                               .arg(o->names().first(), o == &m_dataDirOption ? QStringLiteral("folder")
                                                                              : QStringLiteral("file")));
     }
+    // The help and the version answer whatever options are given beside them.
+    if (m_parser.isSet(QStringLiteral("help")))
+        return m_action = Action::Help;
+    if (m_parser.isSet(QStringLiteral("version")))
+        return m_action = Action::Version;
     m_dataDir = m_parser.value(m_dataDirOption);
     if (m_parser.isSet(m_backupOption)) {
         m_backupFile = m_parser.value(m_backupOption);
         return m_action = Action::Backup;
     }
     return m_action = Action::OpenProgram;
+}
+
+CommandLine::Action CommandLine::read(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray given(argv[i]);
+        const QString text = QString::fromLocal8Bit(given);
+        if (text.toLocal8Bit() == given)
+            continue;
+        m_dataDir.clear();
+        m_backupFile.clear();
+        m_refusal = QStringLiteral("The argument '%1' is not text in the system's encoding: the file or "
+                                   "folder it names would be taken for another. Give it a name of "
+                                   "letters the system can write.")
+                        .arg(text);
+        return m_action = Action::Refused;
+    }
+    return read(argumentsOf(argc, argv));
 }
 
 void say(std::FILE* to, const QString& text) {

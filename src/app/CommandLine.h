@@ -23,6 +23,10 @@ public:
     CommandLine();
     // Reads `arguments` (the program's name first); the action it asks for.
     Action read(const QStringList& arguments);
+    // The same from the program's own arguments, as the system gives them:
+    // an argument that is not text in the system's encoding is refused, since
+    // a file or folder it names could be reached only under another name.
+    Action read(int argc, char** argv);
 
     Action action() const { return m_action; }
     // The data folder given ("" when none) and the backup's file.

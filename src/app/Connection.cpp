@@ -5,6 +5,8 @@
 #include "platform/core/OwnFile.h"
 #include "platform/core/Session.h"
 #include "platform/core/Settings.h"
+#include "platform/core/SettingsFile.h"
+#include "platform/db/DatabaseName.h"
 #include "platform/db/SchemaRunner.h"
 #include "platform/db/SqlQuery.h"
 #include "setup/FirstInstallation.h"
@@ -60,7 +62,7 @@ bool restoreDatabase() {
 void removeAbandonedRestores(db::Db& d) {
     const db::ConnectionSettings& s = d.settings();
     try {
-        setup::removeAbandonedRestores(d, d.dialect().isSqlite() ? s.sqliteFile : s.databaseName);
+        setup::removeAbandonedRestores(d, db::databaseOf(s));
     } catch (const db::DbError& e) {
         appendErrorLog(e.number(), e.engineText().isEmpty() ? e.description() : e.engineText(),
                        QStringLiteral("Restore leftovers"));
@@ -72,7 +74,7 @@ void removeAbandonedRestores(db::Db& d) {
 // gone meanwhile): said in words, since the program cannot go on.
 [[noreturn]] void endAfterInstallation() {
     const db::ConnectionSettings s = db::settingsFromInstallation(session().databaseServer);
-    const QString name = s.backend == db::Backend::SQLite ? s.sqliteFile : s.databaseName;
+    const QString name = db::databaseOf(s);
     QString what = QStringLiteral("the program's tables and its first user");
     if (!hooks().newInstallation) {
         switch (setup::installationState()) {
@@ -112,6 +114,9 @@ QString connFile() {
 
 QString firstLineOfConnFile() {
     const QString path = connFile();
+    // A pipe or a device in its place is never opened: it would hold the start for ever.
+    if (const QString why = settingsFileRefusal(path); !why.isEmpty())
+        throw AppError{kPermissionDenied, why, QStringLiteral("conn.txt"), true};
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
         throw AppError{QFile::exists(path) ? kPermissionDenied : kFileNotFound,

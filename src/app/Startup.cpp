@@ -19,8 +19,10 @@
 #include "library/Screens.h"
 #include "masters/Screens.h"
 #include "platform/core/ErrorHandler.h"
+#include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
 #include "platform/core/Settings.h"
+#include "platform/core/SettingsFile.h"
 #include "platform/db/BusyWait.h"
 #include "platform/db/Db.h"
 #include "platform/machine/Machine.h"
@@ -104,6 +106,13 @@ void registerAllScreens() {
 void startSession() {
     // The data folder and its files private to the user, however found.
     makeDataFolderPrivate();
+    // A settings file that is no file (a pipe, a device, a folder) is said
+    // before anything would wait on it.
+    if (const QString why = settingsFilesRefusal(); !why.isEmpty()) {
+        messages().show(why, QStringLiteral("Telvo"), MessageService::Icon::Critical,
+                        MessageService::Buttons::Ok);
+        endProgram(1);
+    }
     SessionState& s = session();
     s.institutionKind = settings().institutionKind();
     s.firmScopeMode = 1;
@@ -117,7 +126,7 @@ void startSession() {
 int runProgram(int argc, char** argv) {
     // Read before any application object: the answers without a window need no display.
     CommandLine line;
-    if (line.read(argumentsOf(argc, argv)) != CommandLine::Action::OpenProgram)
+    if (line.read(argc, argv) != CommandLine::Action::OpenProgram)
         return answerWithoutWindow(argc, argv, line);
     // Its event dispatch is the last-resort guard: no exception reaches the event loop.
     GuardedApplication app(argc, argv);

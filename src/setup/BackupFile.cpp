@@ -1077,6 +1077,11 @@ QString writeFailureWords(int osError, const QString& fallback) {
         return QStringLiteral("this user may not write in its folder");
     case EIO:
         return QStringLiteral("the disk could not be written (an input/output error)");
+    case ENOENT:
+    case ENOTDIR:
+        // The folder is there (that is asked first), yet no file can be
+        // made in it: a folder of the system's, as /proc is.
+        return QStringLiteral("no file can be made in its folder");
     default:
         return fallback.isEmpty() ? QStringLiteral("the system refused the write") : fallback;
     }

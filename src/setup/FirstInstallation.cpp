@@ -5,6 +5,7 @@
 #include "platform/core/Session.h"
 #include "platform/core/Settings.h"
 #include "platform/db/Catalogue.h"
+#include "platform/db/DatabaseName.h"
 #include "platform/db/Db.h"
 #include "platform/db/SchemaRunner.h"
 #include "platform/db/SqlQuery.h"
@@ -233,7 +234,7 @@ RestoreOutcome completeInstallation(const db::ConnectionSettings& s,
         return {Kind::Failed, 0, installationFailure(e)};
     }
     security::forgetFirstUserPassword();
-    return {Kind::Done, 0, {}, made};
+    return {Kind::Done, 0, {}, {}, made};
 }
 
 } // namespace
@@ -296,7 +297,7 @@ RestoreOutcome restoreInstallation(const std::function<void(const QString&, int)
     using Kind = RestoreOutcome::Kind;
     const db::ConnectionSettings s = configured();
     const bool sqlite = s.backend == db::Backend::SQLite;
-    const QString name = sqlite ? s.sqliteFile : s.databaseName;
+    const QString name = db::databaseOf(s);
 
     // One workstation installs; the others starting at the same time wait for
     // it, then find the database installed. The window's timers run meanwhile.
@@ -387,7 +388,7 @@ RestoreOutcome restoreInstallation(const std::function<void(const QString&, int)
     if (backup.restore()) {
         // The first user exists now: its password leaves telvo.conf on this start.
         security::forgetFirstUserPassword();
-        return {Kind::Done, 0, {}, made};
+        return {Kind::Done, 0, {}, backup.notice(), made};
     }
     if (backup.alreadyExists())
         return {Kind::AlreadyDone, 0, {}};

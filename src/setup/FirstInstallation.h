@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <utility>
 
 namespace telvo::setup {
 
@@ -65,9 +66,16 @@ struct RestoreOutcome {
         CannotConnect, // the server is down or refuses the login
         Failed         // the restore failed; nothing was left behind
     };
+    RestoreOutcome() = default;
+    RestoreOutcome(Kind k, qint32 n, QString t, QString leftOut = {}, bool defaultUser = false)
+        : kind(k), number(n), text(std::move(t)), notice(std::move(leftOut)), defaultUserMade(defaultUser) {}
+
     Kind kind = Kind::Failed;
     qint32 number = 0; // CannotConnect: the error number
     QString text;      // the failure's description
+    // Done: the columns of the backup the installed tables do not have,
+    // left out, in the restore's words ("" when none).
+    QString notice;
     // Done: the installation made the first user with its default password;
     // false when the restored backup brought the office's own users.
     bool defaultUserMade = false;

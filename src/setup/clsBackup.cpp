@@ -10,6 +10,7 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
 #include "platform/machine/FileLock.h"
+#include "setup/BackupDestination.h"
 #include "setup/BackupFile.h"
 #include "setup/ProgramTables.h"
 
@@ -49,29 +50,6 @@ std::optional<db::ConnectionSettings> namedDatabase(db::ConnectionSettings s, co
     return s;
 }
 
-// Why a backup cannot be written at `path`; empty when it can. It goes
-// into a folder that exists, and never takes the place of the SQLite
-// database it is made of or of a journal file beside it: those are SQLite's,
-// and a file put in their place would take the workstations' database away.
-QString backupFileRefusal(const db::ConnectionSettings& conn, const QString& database, const QString& path) {
-    const QFileInfo file(path);
-    const QFileInfo folder(file.absolutePath());
-    if (!folder.isDir())
-        return QStringLiteral("The backup file %1 cannot be written: its folder %2 does not exist.")
-            .arg(path, folder.filePath());
-    if (conn.backend != db::Backend::SQLite)
-        return {};
-    const QFileInfo source(database);
-    if (folder.canonicalFilePath() != QFileInfo(source.absolutePath()).canonicalFilePath())
-        return {};
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-        if (file.fileName() == source.fileName() + QLatin1String(suffix))
-            return QStringLiteral("The backup file %1 would take the place of the database %2 itself; it "
-                                  "was left as it is.")
-                .arg(path, database);
-    return {};
-}
-
 QString missingDatabase(const QString& name) {
     return QStringLiteral("The database %1 does not exist").arg(name);
 }
@@ -101,8 +79,8 @@ QString uniqueSuffix() {
 }
 
 void removeSqliteFiles(const QString& path) {
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-        QFile::remove(path + QLatin1String(suffix));
+    for (const QString& file : db::databaseFilesOf(path))
+        QFile::remove(file);
 }
 
 // The work file a restore loads before it takes the database's name:
@@ -147,8 +125,10 @@ bool isOwnRegularFile(const QString& path) {
 }
 
 void removeWorkFile(const QString& path) {
-    for (const char* suffix : {"-wal", "-shm", "-journal", ""}) {
-        const QString file = path + QLatin1String(suffix);
+    // The journal files first: a database file is never left without them.
+    QStringList files = db::journalFilesOf(path);
+    files << path;
+    for (const QString& file : std::as_const(files)) {
         if (isOwnRegularFile(file))
             QFile::remove(file);
     }
@@ -419,7 +399,8 @@ bool clsBackup::backup() {
         }
         if (!checkNames())
             return false;
-        if (const QString why = backupFileRefusal(m_conn, m_databaseName, m_fileName); !why.isEmpty())
+        // Where the backup goes is judged before anything is written.
+        if (const QString why = backupDestinationRefusal(m_conn, m_databaseName, m_fileName); !why.isEmpty())
             return fail(why);
         const std::optional<db::ConnectionSettings> s = namedDatabase(m_conn, m_databaseName);
         if (!s)
@@ -676,9 +657,10 @@ bool clsBackup::restoreSqlite() {
         return true;
     }
     if (m_replace) {
-        // A log left beside the old file must not be replayed into the new one.
-        QFile::remove(dest + QStringLiteral("-wal"));
-        QFile::remove(dest + QStringLiteral("-shm"));
+        // A log or a journal left beside the old file must not be replayed
+        // into the new one.
+        for (const QString& journal : db::journalFilesOf(dest))
+            QFile::remove(journal);
         errno = 0;
         moved = std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(dest).constData()) == 0;
         movedError = errno;

@@ -30,8 +30,6 @@ namespace {
 using Icon = MessageService::Icon;
 using Buttons = MessageService::Buttons;
 
-constexpr qint32 kFileAccessError = 75;
-
 struct TextBox {
     const char* name;
     const char* label;

@@ -127,6 +127,9 @@ void frmSqlBR::restoreNow() {
     case RestoreOutcome::Kind::Done:
         m_succeeded = true;
         m_timer2->stop();
+        // The columns left out are named, as every restore names them.
+        if (!out.notice.isEmpty())
+            messages().show(out.notice, QStringLiteral("Data Restoration"), Icon::Information, Buttons::Ok);
         if (!out.defaultUserMade) {
             // The backup brought the office's own users: no default one to name.
             m_label11->hide();

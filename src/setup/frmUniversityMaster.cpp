@@ -37,9 +37,6 @@ namespace {
 using Icon = MessageService::Icon;
 using Buttons = MessageService::Buttons;
 
-// A file that cannot be read, numbered as the run time numbers it.
-constexpr qint32 kFileAccessError = 75;
-
 QLineEdit* lineEdit(QWidget* parent, const char* name) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));

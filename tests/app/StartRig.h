@@ -6,6 +6,7 @@
 #include "app/Startup.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/ErrorHandler.h"
+#include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
 #include "platform/core/Settings.h"
 #include "setup/frmSqlBR.h"
@@ -72,6 +73,22 @@ inline bool logsIn(const QString& user, const QString& password) {
     app::LoginCheck::instance().resetCounts();
     return app::LoginCheck::instance().checkUserName(user) &&
            app::LoginCheck::instance().checkPassword(user, password);
+}
+
+// Installs an SQLite office in the data folder `folder` as its first start
+// does (telvo.conf naming school.db, its first user's password "s3cret"),
+// and closes its connection: the office the built program's commands are
+// run on.
+inline bool installSqliteOffice(const QString& folder) {
+    beginWorkstation(folder);
+    configureSqlite(QStringLiteral("school.db"));
+    telvo::settings().setValue(QStringLiteral("DefaultUserPassword"), QStringLiteral("s3cret"));
+    if (!telvo::settings().save())
+        return false;
+    ScriptedMessagesGuard msgs;
+    const bool installed = startWatchingTheWindow();
+    db::Db::main().close();
+    return installed;
 }
 
 } // namespace telvo::test

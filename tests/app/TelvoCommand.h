@@ -18,9 +18,9 @@ struct TelvoRun {
     QString err;
 };
 
-// Runs `telvo args...`; `home`, when given, is its HOME (the default data
-// folder's place).
-inline TelvoRun runTelvo(const QStringList& args, const QString& home = {}) {
+// Runs `program args...` as runTelvo() runs the program.
+inline TelvoRun runWithoutDisplay(const QString& program, const QStringList& args, const QString& home,
+                                  qint64 stalledMs) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
@@ -28,13 +28,32 @@ inline TelvoRun runTelvo(const QStringList& args, const QString& home = {}) {
     if (!home.isEmpty())
         env.insert(QStringLiteral("HOME"), home);
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(TELVO_PROGRAM), args);
+    p.start(program, args);
     TelvoRun run;
-    run.ended = p.waitForStarted() && finishedWhileWorking(p) && p.exitStatus() == QProcess::NormalExit;
+    run.ended =
+        p.waitForStarted() && finishedWhileWorking(p, stalledMs) && p.exitStatus() == QProcess::NormalExit;
     run.status = p.exitCode();
     run.out = QString::fromLocal8Bit(p.readAllStandardOutput());
     run.err = QString::fromLocal8Bit(p.readAllStandardError());
     return run;
+}
+
+// Runs `telvo args...`; `home`, when given, is its HOME (the default data
+// folder's place). A run that makes no progress for `stalledMs` (one waiting
+// on something for ever) is ended and said not to have ended by itself.
+inline TelvoRun runTelvo(const QStringList& args, const QString& home = {}, qint64 stalledMs = 60'000) {
+    return runWithoutDisplay(QStringLiteral(TELVO_PROGRAM), args, home, stalledMs);
+}
+
+// Runs the program with arguments given as the system's bytes, which need
+// not be text in its encoding: the shell's printf makes each from its `%b`
+// form ("\\0377" for the byte 0xFF), so the test passes them as they are.
+inline TelvoRun runTelvoWithBytes(const QStringList& printfForms, const QString& home) {
+    QString script = QStringLiteral("exec \"$0\"");
+    for (int i = 0; i < printfForms.size(); ++i)
+        script += QStringLiteral(" \"$(printf '%b' '%1')\"").arg(printfForms[i]);
+    return runWithoutDisplay(QStringLiteral("/bin/sh"),
+                             {QStringLiteral("-c"), script, QStringLiteral(TELVO_PROGRAM)}, home, 60'000);
 }
 
 // What a run said, for a failed check.

@@ -8,6 +8,7 @@
 // nothing: no data folder, no database file, no PostgreSQL database.
 #include "StartRig.h"
 #include "TelvoCommand.h"
+#include "fixtures/EarlierBackup.h"
 #include "fixtures/FileSystems.h"
 #include "fixtures/PgRole.h"
 #include "fixtures/TestDb.h"
@@ -94,13 +95,7 @@ private slots:
     void initTestCase() {
         QVERIFY(m_work.isValid());
         m_office = m_work.filePath(QStringLiteral("office"));
-        test::beginWorkstation(m_office);
-        test::configureSqlite(QStringLiteral("school.db"));
-        settings().setValue(QStringLiteral("DefaultUserPassword"), QStringLiteral("s3cret"));
-        QVERIFY(settings().save());
-        ScriptedMessagesGuard msgs;
-        QVERIFY(test::startWatchingTheWindow());
-        db::Db::main().close();
+        QVERIFY(test::installSqliteOffice(m_office));
     }
     void cleanup() { setEndProgramHandler({}); }
 
@@ -129,6 +124,21 @@ private slots:
         QTest::newRow("a stray argument")
             << QStringList{"--data-dir", "@/school", "school.bkf"} << 2 << QStringList{}
             << "telvo: Unexpected argument 'school.bkf'." + tryHelp;
+        QTest::newRow("help beside a stray argument")
+            << QStringList{"--help", "school.bkf"} << 2 << QStringList{}
+            << "telvo: Unexpected argument 'school.bkf'." + tryHelp;
+        QTest::newRow("a backup of an empty name")
+            << QStringList{"--backup="} << 2 << QStringList{}
+            << "telvo: Empty value of '--backup': it needs a file." + tryHelp;
+        QTest::newRow("a data folder of an empty name")
+            << QStringList{"--data-dir=", "--backup", "@/a.bkf"} << 2 << QStringList{}
+            << "telvo: Empty value of '--data-dir': it needs a folder." + tryHelp;
+        QTest::newRow("two backups") << QStringList{"--backup", "@/a.bkf", "--backup", "@/b.bkf"} << 2
+                                     << QStringList{}
+                                     << "telvo: The option '--backup' is given more than once." + tryHelp;
+        QTest::newRow("two data folders")
+            << QStringList{"--data-dir", "@/a", "--data-dir=@/b", "--backup", "@/a.bkf"} << 2 << QStringList{}
+            << "telvo: The option '--data-dir' is given more than once." + tryHelp;
     }
     void answersWithoutWindowOrFolder() {
         QFETCH(QStringList, args);
@@ -169,7 +179,7 @@ private slots:
         QString file = QDir(at).filePath(QStringLiteral("school.bkf"));
         QString kept = file; // the file that must stay as it was
         QString said;
-        const QByteArray earlier("an earlier backup of the office");
+        const QByteArray earlier = test::earlierBackupBytes("an earlier backup of the office");
         std::optional<test::SmallFileSystem> disk;
         QString database; // a PostgreSQL database that must not come to exist
         const auto copyOffice = [&] {
@@ -229,9 +239,11 @@ private slots:
         } else if (situation == QLatin1String("a database file that is none")) {
             copyOffice();
             QVERIFY(write(QDir(folder).filePath(QStringLiteral("school.db")), QByteArray(4096, 'x')));
-            said = QStringLiteral("The installation of the data folder %1 cannot be backed up: the database "
-                                  "file %1/school.db cannot be opened: ")
-                       .arg(folder);
+            said =
+                QStringLiteral("The installation of the data folder %1 cannot be backed up: The database "
+                               "file %1/school.db is not a database file of the program. It was left as it "
+                               "is: ")
+                    .arg(folder);
         } else if (situation == QLatin1String("a login the server refuses")) {
             if (!test::TestDb::usePostgres())
                 QSKIP("the database server of the test run");
@@ -279,7 +291,9 @@ private slots:
     // the data folder is left as it was.
     void aBackupReplacesAnEarlierOne() {
         const QString file = m_work.filePath(QStringLiteral("replaced.bkf"));
-        QVERIFY(write(file, "an earlier backup"));
+        // An earlier backup, of another database: a new installation's.
+        setup::writeInstallationImage(file);
+        QVERIFY(setup::verifyBackupFile(file));
         const QStringList folderBefore = everythingIn(m_office);
         const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(-1);
         const test::TelvoRun run = test::runTelvo(

@@ -16,6 +16,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QtTest>
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace telvo;
 
@@ -62,6 +67,41 @@ void installNewDatabaseOnFirstStart() {
                                         return true;
                                     }});
 }
+
+// Frees whoever waits on the named pipe `path` once `ms` have passed (it is
+// opened to write and closed: the reader meets its end), so a start that
+// waits on the pipe goes on instead of hanging the test; fired() says that
+// it had to.
+class PipeRelease {
+public:
+    PipeRelease(const QString& path, int ms)
+        : m_thread([this, p = QFile::encodeName(path), ms] {
+              for (int waited = 0; waited < ms; waited += 10) {
+                  if (m_stop)
+                      return;
+                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+              }
+              for (;;) {
+                  if (const int fd = ::open(p.constData(), O_WRONLY | O_NONBLOCK); fd >= 0) {
+                      m_fired = true;
+                      ::close(fd);
+                  }
+                  if (m_stop)
+                      return;
+                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+              }
+          }) {}
+    ~PipeRelease() {
+        m_stop = true;
+        m_thread.join();
+    }
+    bool fired() const { return m_fired; }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_fired{false};
+    std::thread m_thread;
+};
 
 // Runs the connection step; answers whether it ended the program.
 bool connectEnds() {
@@ -116,6 +156,14 @@ private slots:
             "Missing value after '--backup'.");
         row("backup of an empty name", {"--backup="}, Action::Refused, {}, {},
             "Empty value of '--backup': it needs a file.");
+        row("data folder of an empty name", {"--data-dir=", "--backup", "a.bkf"}, Action::Refused, {}, {},
+            "Empty value of '--data-dir': it needs a folder.");
+        row("backup twice", {"--backup", "a.bkf", "--backup=b.bkf"}, Action::Refused, {}, {},
+            "The option '--backup' is given more than once.");
+        row("data folder twice", {"--data-dir", "/a", "--data-dir", "/b"}, Action::Refused, {}, {},
+            "The option '--data-dir' is given more than once.");
+        row("help beside a stray argument", {"--help", "school.bkf"}, Action::Refused, {}, {},
+            "Unexpected argument 'school.bkf'.");
         row("stray argument", {"school.bkf"}, Action::Refused, {}, {}, "Unexpected argument 'school.bkf'.");
     }
     void commandLine() {
@@ -308,6 +356,38 @@ private slots:
     // A DatabaseFile that is not the program's to touch (a folder, a link, a
     // database its owner made read-only) ends the start with the words that
     // say so, and is left as it was: never taken for a new installation.
+    // A named pipe in place of a settings file ends the start in words
+    // naming it, and neither the settings' reading nor the start waits on it.
+    void aSettingsFileThatIsAPipeEndsTheStartInWords_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("telvo.conf") << "telvo.conf";
+        QTest::newRow("conn.txt") << "conn.txt";
+    }
+    void aSettingsFileThatIsAPipeEndsTheStartInWords() {
+        QFETCH(QString, name);
+        FreshFolder f;
+        ScriptedMessagesGuard msgs;
+        const QString path = dataFile(name);
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        bool waited = false;
+        {
+            PipeRelease release(path, 3000);
+            settings().load();
+            QVERIFY(endsProgram([] { app::startSession(); }));
+            waited = release.fired();
+        }
+        QVERIFY2(!waited, "the start waited on the pipe");
+        QCOMPARE(int(msgs->shown.size()), 1);
+        QCOMPARE(
+            msgs->shown[0].text,
+            QStringLiteral("The settings file %1 is a named pipe, not a file: the program reads its settings "
+                           "only from a regular file, and left it as it is.")
+                .arg(path));
+        QCOMPARE(msgs->shown[0].icon, MessageService::Icon::Critical);
+        QVERIFY(!db::Db::main().isOpen());
+        QVERIFY(QFileInfo(path).isFile() == false && QFileInfo::exists(path));
+    }
+
     void databaseFileNotTheProgramsIsSaidAtTheStart_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("said");

@@ -73,12 +73,13 @@ inline QByteArray pngWithText(const char* type, int count, qsizetype textBytes) 
     return out;
 }
 
-// A 16 x 16 PNG whose compressed rows run on for `tailMB` megabytes more than
-// the picture needs, in 1 MB pieces made once and repeated.
-inline QByteArray pngWithLongTail(int tailMB) {
+// `raw` deflated at `level`, then `tailMB` megabytes of zeros more: after a
+// full flush a megabyte of zeros always compresses to the same bytes, made
+// once and repeated.
+inline QByteArray deflatedWithTail(const QByteArray& raw, int level, int tailMB) {
     z_stream z{};
-    deflateInit(&z, 9);
-    QByteArray data, buffer(1 << 20, '\0');
+    deflateInit(&z, level);
+    QByteArray buffer(1 << 20, '\0');
     auto feed = [&](const QByteArray& in, int flush) {
         QByteArray produced;
         z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
@@ -91,15 +92,22 @@ inline QByteArray pngWithLongTail(int tailMB) {
         } while (z.avail_out == 0);
         return produced;
     };
-    data = feed(pngRows(16, 16), Z_FULL_FLUSH);
-    // After a full flush the same megabyte of zeros always compresses to the same bytes.
-    const QByteArray piece = feed(QByteArray(1 << 20, '\0'), Z_FULL_FLUSH);
-    for (int k = 0; k < tailMB; ++k)
-        data.append(piece);
-    data.append(feed({}, Z_FINISH));
+    QByteArray out = feed(raw, Z_FULL_FLUSH);
+    if (tailMB > 0) {
+        const QByteArray piece = feed(QByteArray(1 << 20, '\0'), Z_FULL_FLUSH);
+        for (int k = 0; k < tailMB; ++k)
+            out.append(piece);
+    }
+    out.append(feed({}, Z_FINISH));
     deflateEnd(&z);
+    return out;
+}
+
+// A 16 x 16 PNG whose compressed rows run on for `tailMB` megabytes more than
+// the picture needs.
+inline QByteArray pngWithLongTail(int tailMB) {
     QByteArray out = pngHeader(16, 16, 8, 2);
-    pngChunk(out, "IDAT", data);
+    pngChunk(out, "IDAT", deflatedWithTail(pngRows(16, 16), 9, tailMB));
     pngChunk(out, "IEND", {});
     return out;
 }
@@ -148,20 +156,84 @@ inline QByteArray jpegRefinementBomb(int w, int h, int extra, int scanBytes, boo
     return jpeg + QByteArray("\xFF\xD9", 2);
 }
 
+// The start of a JPEG: a quantisation table of ones and the frame `marker`
+// of one grey `side` x `side` component.
+inline QByteArray jpegGreyFrame(int side, char marker) {
+    QByteArray out("\xFF\xD8", 2);
+    out.append(QByteArray("\xFF\xDB\x00\x43\x00", 5)).append(QByteArray(64, '\x01'));
+    out.append('\xFF').append(marker).append(QByteArray("\x00\x0B\x08", 3));
+    out.append(char(side >> 8)).append(char(side & 0xFF)).append(char(side >> 8)).append(char(side & 0xFF));
+    return out.append(QByteArray("\x01\x01\x11\x00", 4));
+}
+
 // A JPEG of a few hundred bytes: a grey `side` x `side` frame coded
 // progressively with arithmetic coding, its DC scan and then `scans` scans of
 // all its AC coefficients, each of one byte of data. The decoder goes through
 // every coefficient of the picture in every scan, its data long run out.
 inline QByteArray jpegArithmeticScans(int side, int scans) {
-    QByteArray out("\xFF\xD8", 2);
-    out.append(QByteArray("\xFF\xDB\x00\x43\x00", 5)).append(QByteArray(64, '\x01'));
-    QByteArray frame("\xFF\xCA\x00\x0B\x08", 5);
-    frame.append(char(side >> 8)).append(char(side & 0xFF)).append(char(side >> 8)).append(char(side & 0xFF));
-    frame.append(QByteArray("\x01\x01\x11\x00", 4));
-    out.append(frame);
+    QByteArray out = jpegGreyFrame(side, '\xCA');
     out.append(QByteArray("\xFF\xDA\x00\x08\x01\x01\x00\x00\x00\x00\x5A", 11));
     for (int k = 0; k < scans; ++k)
         out.append(QByteArray("\xFF\xDA\x00\x08\x01\x01\x00\x01\x3F\x10\x5A", 11));
+    return out + QByteArray("\xFF\xD9", 2);
+}
+
+// A grey `side` x `side` JPEG coded progressively by Huffman codes: its DC
+// scan, then `scans` scans of one AC coefficient each, every one a few end-
+// of-band runs of 32,767 blocks. A few bytes a scan, and the decoder goes
+// through every block of the picture in each.
+inline QByteArray jpegNarrowScans(int side, int scans) {
+    QByteArray out = jpegGreyFrame(side, '\xC2');
+    // One code each: a DC difference of nothing, and an end-of-band run of
+    // 2^14 blocks and more (EOB14), both coded as a single 0 bit.
+    out.append(QByteArray("\xFF\xC4\x00\x14\x00\x01", 6)).append(QByteArray(15, '\0')).append('\0');
+    out.append(QByteArray("\xFF\xC4\x00\x14\x10\x01", 6)).append(QByteArray(15, '\0')).append('\xE0');
+    const qint64 blocks = qint64((side + 7) / 8) * ((side + 7) / 8);
+    auto coded = [](const std::vector<std::pair<quint32, int>>& codes) {
+        QByteArray data;
+        quint32 held = 0;
+        int bits = 0;
+        auto flush = [&] {
+            const char b = char((held >> (bits - 8)) & 0xFF);
+            data.append(b);
+            if (uchar(b) == 0xFF)
+                data.append('\0'); // a stuffed byte
+            bits -= 8;
+        };
+        for (const auto& [value, width] : codes) {
+            for (int k = width - 1; k >= 0; --k) {
+                held = (held << 1) | ((value >> k) & 1);
+                if (++bits == 8)
+                    flush();
+            }
+        }
+        if (bits > 0) { // padded with ones
+            held = (held << (8 - bits)) | ((1u << (8 - bits)) - 1);
+            bits = 8;
+            flush();
+        }
+        return data;
+    };
+    out.append(QByteArray("\xFF\xDA\x00\x08\x01\x01\x00\x00\x00\x00", 10));
+    out.append(coded(std::vector<std::pair<quint32, int>>(size_t(blocks), {0, 1})));
+    // Runs of 2^14 to 32,767 blocks, as even as they come (side >= 1024).
+    std::vector<std::pair<quint32, int>> runs;
+    const qint64 count = (blocks + 32766) / 32767;
+    for (qint64 k = 0; k < count; ++k) {
+        const qint64 run = blocks / count + (k < blocks % count ? 1 : 0);
+        runs.push_back({0, 1});
+        runs.push_back({quint32(run - (1 << 14)), 14});
+    }
+    const QByteArray band = coded(runs);
+    // Each coefficient from 1 up, first to 7 bits short and then refined a
+    // bit at a time: eight scans a coefficient, every one valid.
+    for (int k = 0; k < scans; ++k) {
+        const char coefficient = char(1 + (k / 8) % 63);
+        const int step = k % 8, al = 7 - step, ah = step == 0 ? 0 : al + 1;
+        out.append(QByteArray("\xFF\xDA\x00\x08\x01\x01\x00", 7)).append(coefficient).append(coefficient);
+        out.append(char((ah << 4) | al));
+        out.append(band);
+    }
     return out + QByteArray("\xFF\xD9", 2);
 }
 
@@ -258,6 +330,16 @@ inline QByteArray pngLyingLengths() {
     return out;
 }
 
+// A 16 x 16 PNG of about a hundred bytes whose image data says 2 GB.
+inline QByteArray pngClaiming2GB() {
+    QByteArray out = pngHeader(16, 16, 8, 0);
+    QByteArray word(4, '\0');
+    qToBigEndian<quint32>(0x7FFFFFF0u, word.data());
+    out.append(word).append("IDAT").append(deflated(QByteArray(16 * 17, '\0')));
+    pngChunk(out, "IEND", {});
+    return out;
+}
+
 // A PNG header of 7000 x 7000 with a few bytes of image data and no end.
 inline QByteArray pngWithoutItsEnd() {
     QByteArray out = pngHeader(7000, 7000, 8, 6);
@@ -279,6 +361,7 @@ inline std::vector<Crafted> craftedPictures(bool large = true) {
         {"png-ztxt.png", pngWithText("zTXt", 40, 6 << 20)},
         {"png-itxt.png", pngWithText("iTXt", 40, 6 << 20)},
         {"png-lying-lengths.png", pngLyingLengths()},
+        {"png-claiming-2gb.png", pngClaiming2GB()},
         {"png-without-end.png", pngWithoutItsEnd()},
         {"bmp-overflowing.bmp", bitmapOverflowing()},
     };
@@ -291,6 +374,8 @@ inline std::vector<Crafted> craftedPictures(bool large = true) {
         out.push_back({"jpeg-arithmetic-64-scans.jpg", jpegArithmeticScans(5016, 64)});
         out.push_back({"png-failing-late.png", pngFailingLate(7000)});
         out.push_back({"gif-long-strings.gif", gifLongStrings(100000)});
+        out.push_back({"jpeg-499-narrow-scans.jpg", jpegNarrowScans(5016, 499)});
+        out.push_back({"ico-png-602-ztxt.ico", iconHolding(pngWithText("zTXt", 602, 64 << 10), 16)});
     }
     return out;
 }

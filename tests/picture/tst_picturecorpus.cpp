@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -103,10 +104,17 @@ private slots:
         QVERIFY2(cpuMs < kCpuMs, qPrintable(QStringLiteral("program %1 ms").arg(cpuMs)));
         QVERIFY2(decoderCpuMs < 2 * (kCpuMs + kDecoderStartMs),
                  qPrintable(QStringLiteral("decoder %1 ms").arg(decoderCpuMs)));
-        // Every refusal is in words.
+        // Every refusal is in words, and one for its size names the pixels
+        // a picture of its kind may have: some.
         const auto status = PictureFile::Status(parts[5].toInt());
         if (status != PictureFile::Status::Ok)
             QVERIFY(!parts.value(7).isEmpty());
+        if (status == PictureFile::Status::TooManyPixels)
+            QVERIFY2(QRegularExpression(
+                         QStringLiteral("may have at most [1-9][0-9]*( thousand| million)? pixels\\.$"))
+                         .match(parts.value(7))
+                         .hasMatch(),
+                     qPrintable(parts.value(7)));
         std::printf("  %s: program %lld KB %lld ms, decoder %lld KB %lld ms, judged %s, taken %s, shown %s\n",
                     QTest::currentDataTag(), peakKb, cpuMs, decoderPeakKb, decoderCpuMs,
                     parts[4] == QLatin1String("1") ? "decodable" : "refused",

@@ -1,4 +1,5 @@
 #include "BackupTarget.h"
+#include "fixtures/EarlierBackup.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/MessageService.h"
 #include "platform/db/SqlQuery.h"
@@ -820,7 +821,7 @@ private slots:
         addRows(t.db());
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("school.bkf"));
-        QVERIFY(rewrite(file, "the last backup"));
+        QVERIFY(rewrite(file, test::earlierBackupBytes("the last backup")));
         const QMap<QString, QStringList> rowsBefore = allRows(t.db());
         for (const QString& st : statements)
             SqlQuery::run(t.db(), st);
@@ -841,7 +842,7 @@ private slots:
         QCOMPARE(b.lastError(), expected);
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), QByteArray("the last backup"));
+        QCOMPARE(f.readAll(), test::earlierBackupBytes("the last backup"));
         f.close();
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"school.bkf"});
 

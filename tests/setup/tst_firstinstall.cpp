@@ -232,6 +232,12 @@ private slots:
         }
         QVERIFY(runWindow());
         QCOMPARE(inst.msgs->last()->title, QStringLiteral("All Set..."));
+        // The column left out is named in the window, before its user and password.
+        QCOMPARE(int(inst.msgs->shown.size()), 2);
+        QCOMPARE(inst.msgs->shown[0].text,
+                 QStringLiteral("The backup file %1 holds the columns AREA_MASTER.CHECKED, which the restored "
+                                "tables do not have; they were left out.")
+                     .arg(dataFile(QStringLiteral("temp.bkf"))));
         auto d = inst.open();
         QCOMPARE(SqlQuery::scalar(*d, QStringLiteral("SELECT AREA_NAME FROM AREA_MASTER WHERE AREA_ID = 7"))
                      .toString(),

@@ -18,6 +18,7 @@
 #include "BackupTarget.h"
 #include "feecollection/CollectionFixture.h"
 #include "fees/collection/ReceiptWriter.h"
+#include "fixtures/EarlierBackup.h"
 #include "fixtures/Snapshot.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/MessageService.h"
@@ -759,7 +760,7 @@ private slots:
         {
             QFile old(file);
             QVERIFY(old.open(QIODevice::WriteOnly));
-            old.write("old");
+            old.write(test::earlierBackupBytes("old"));
         }
         QFile(file).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                                    QFileDevice::ReadOther);

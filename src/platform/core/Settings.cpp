@@ -1,6 +1,7 @@
 #include "platform/core/Settings.h"
 
 #include "platform/core/OwnFile.h"
+#include "platform/core/SettingsFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,7 +67,9 @@ InstallSettings& InstallSettings::instance() {
 void InstallSettings::load() {
     m_values.clear();
     const QString path = dataFile(QStringLiteral("telvo.conf"));
-    if (!QFile::exists(path))
+    // A pipe or a device in its place is never opened: it would hold the
+    // start for ever. The start says it in words (settingsFilesRefusal).
+    if (!QFile::exists(path) || !settingsFileRefusal(path).isEmpty())
         return;
     makeOwnFilePrivate(path);
     QSettings ini(path, QSettings::IniFormat);

@@ -101,31 +101,43 @@ Refusal refusalOf(const QString& path, const QString& databasePath, bool journal
 
 } // namespace
 
+QStringList journalFilesOf(const QString& path) {
+    return {path + QStringLiteral("-wal"), path + QStringLiteral("-shm"), path + QStringLiteral("-journal")};
+}
+
+QStringList databaseFilesOf(const QString& path) {
+    return QStringList{path} + journalFilesOf(path);
+}
+
 QString databaseFileRefusal(const QString& path, qint32* number) {
     if (number)
         *number = 0;
     if (path.isEmpty() || path == QLatin1String(":memory:"))
         return {};
     Refusal r = refusalOf(path, path, false);
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    for (const QString& journal : journalFilesOf(path)) {
         if (!r.words.isEmpty())
             break;
-        r = refusalOf(path + QLatin1String(suffix), path, true);
+        r = refusalOf(journal, path, true);
     }
     if (number)
         *number = r.number;
     return r.words;
 }
 
+QString databaseFileWords(const QString& path, qint32* number) {
+    QString words = databaseFileRefusal(path, number);
+    if (words.isEmpty())
+        return {};
+    words[0] = words[0].toUpper();
+    return words + QStringLiteral(". It was left as it is: the program works only on a database file it "
+                                  "may write (DatabaseFile in telvo.conf).");
+}
+
 void checkDatabaseFile(const QString& path) {
     qint32 number = 0;
-    QString words = databaseFileRefusal(path, &number);
-    if (words.isEmpty())
-        return;
-    words[0] = words[0].toUpper();
-    throw DbError(number,
-                  words + QStringLiteral(". It was left as it is: the program works only on a database "
-                                         "file it may write (DatabaseFile in telvo.conf)."));
+    if (const QString words = databaseFileWords(path, &number); !words.isEmpty())
+        throw DbError(number, words);
 }
 
 void prepareDatabaseFiles(const QString& path) {
@@ -137,8 +149,8 @@ void prepareDatabaseFiles(const QString& path) {
     // earlier version are made private by name, without a descriptor, so a
     // connection of this process keeps its locks on them.
     createOwnFile(path);
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-        makeOwnFilePrivate(path + QLatin1String(suffix));
+    for (const QString& file : databaseFilesOf(path))
+        makeOwnFilePrivate(file);
 }
 
 } // namespace telvo::db

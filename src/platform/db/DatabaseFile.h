@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 namespace telvo::db {
@@ -13,6 +14,13 @@ namespace telvo::db {
 // checks opens a descriptor of the file: it is SQLite's, and a connection of
 // this process may hold locks on it that a close() would drop.
 
+// The files SQLite keeps beside the database file `path`: its write-ahead
+// log, its shared memory and its rollback journal ("-wal", "-shm",
+// "-journal" after the database file's name), whether there or not.
+QStringList journalFilesOf(const QString& path);
+// The database file `path` first, then its journal files.
+QStringList databaseFilesOf(const QString& path);
+
 // Why `path` cannot be the database file, as a reason starting in lower
 // case without a full stop ("the database file X is a folder, not a database
 // file"); empty when it can be: a regular file that may be written, or
@@ -20,7 +28,13 @@ namespace telvo::db {
 // kGenericDbError for anything else refused.
 QString databaseFileRefusal(const QString& path, qint32* number = nullptr);
 
-// Throws DbError in words when databaseFileRefusal() refuses `path`.
+// What the start says of the database file `path` it refuses, as a whole
+// sentence ("The database file X is a folder, not a database file. It was
+// left as it is: ..."); empty when databaseFileRefusal() takes it.
+QString databaseFileWords(const QString& path, qint32* number = nullptr);
+
+// Throws DbError in words (databaseFileWords) when databaseFileRefusal()
+// refuses `path`.
 void checkDatabaseFile(const QString& path);
 
 // Before a connection opens `path`: makes the database file when there is

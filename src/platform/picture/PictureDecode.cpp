@@ -2,12 +2,14 @@
 
 #include "platform/picture/PictureFiles.h"
 #include "platform/picture/PictureLayout.h"
+#include "platform/picture/PictureWalk.h"
 
 #include <QBuffer>
 #include <QImageReader>
 
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <utility>
 #include <vector>
 #include <zlib.h>
@@ -40,7 +42,14 @@ void decodedWhole(Plan& p, bool deep) {
 // the pixels the reader writes.
 constexpr double kNsArithmeticVisit = 5;
 constexpr double kNsHuffmanVisit = 0.3;
+// Every block of every scan, whatever its band: measured at 28 ns a block
+// (Huffman) and 46 (arithmetic) on scans of one coefficient each.
+constexpr double kNsHuffmanBlock = 40;
+constexpr double kNsArithmeticBlock = 70;
+constexpr double kNsJpegPixelWritten = 12; // upsampled and converted to colour
 constexpr double kNsCodedByte = 45;
+constexpr double kNsArithmeticCodedByte = 300; // eight binary decisions of the coder a byte
+constexpr double kNsXpmByte = 160;             // words of colours and pixels, each looked up
 constexpr double kNsPngRowByte = 1.5;
 constexpr double kNsPngCodedByte = 20;
 constexpr double kNsPixelWritten = 6;
@@ -89,8 +98,9 @@ Plan jpegPlan(const QByteArray& bytes) {
         p.within = areaOrZero(p.judged) <= p.pixelLimit;
     }
     costed(p, double(j.coefficientVisits) * (j.arithmetic ? kNsArithmeticVisit : kNsHuffmanVisit) +
-                  double(j.dataBytes) * kNsCodedByte +
-                  double(std::min(areaOrZero(j.pixels), kJpegPixelsWritten)) * kNsPixelWritten);
+                  double(j.blockVisits) * (j.arithmetic ? kNsArithmeticBlock : kNsHuffmanBlock) +
+                  double(j.dataBytes) * (j.arithmetic ? kNsArithmeticCodedByte : kNsCodedByte) +
+                  double(std::min(areaOrZero(j.pixels), kJpegPixelsWritten)) * kNsJpegPixelWritten);
     return p;
 }
 
@@ -115,7 +125,10 @@ Plan pngPlan(const QByteArray& bytes) {
     } else {
         decodedWhole(p, png->bitDepth == 16);
     }
+    // Its texts are removed before it is decoded (withoutPngText); its colour
+    // profile is inflated to its end.
     costed(p, double(png->rowBytes) * kNsPngRowByte + double(png->dataBytes) * kNsPngCodedByte +
+                  double(png->profileInflated) * kNsInflatedByte +
                   double(areaOrZero(p.judged)) * (rowByRow ? kNsPixelWritten : kNsPixelWhole));
     return p;
 }
@@ -131,7 +144,7 @@ Plan gifPlan(const QByteArray& bytes) {
     p.judged = areaOrZero(g.frame) > areaOrZero(g.screen) ? g.frame : g.screen;
     p.whole = g.whole;
     decodedWhole(p, false);
-    costed(p, double(areaOrZero(p.judged)) * kNsPixelWhole + double(g.dataBytes) * kNsCodedByte);
+    costed(p, double(areaOrZero(p.judged)) * kNsPixelWhole + double(g.allDataBytes) * kNsCodedByte);
     return p;
 }
 
@@ -143,11 +156,12 @@ Plan iconPlan(const QByteArray& bytes, const QByteArray& format) {
     p.decoded = p.judged = icon.pixels;
     p.whole = icon.whole;
     decodedWhole(p, icon.sixteenBit);
-    // An embedded PNG is inflated to the end of its data, which the decoder
-    // does not bound here as it does a PNG's own: at most a thousand and
-    // thirty-two bytes a byte.
+    // Every PNG embedded is priced as a PNG of its own: the decoder holds its
+    // data to its rows and removes its texts (iconPrepared).
     costed(p, double(areaOrZero(p.judged)) * kNsPixelWhole + double(bytes.size()) * kNsCodedByte +
-                  double(icon.pngDataBytes) * 1032 * kNsInflatedByte);
+                  double(icon.pngRowBytes) * kNsPngRowByte + double(icon.pngDataBytes) * kNsPngCodedByte +
+                  double(icon.pngProfileInflated) * kNsInflatedByte +
+                  double(icon.pngPixels) * kNsPixelWritten);
     return p;
 }
 
@@ -193,41 +207,32 @@ Plan planFor(const QByteArray& bytes, ReaderJudge other) {
     Plan p = other(bytes);
     if (p.picture)
         costed(p, double(areaOrZero(p.judged)) * kNsPixelWhole +
-                      double(bytes.size()) * (p.format == "bmp" ? kNsBitmapByte : kNsCodedByte));
+                      double(bytes.size()) * (p.format == "bmp"   ? kNsBitmapByte
+                                              : p.format == "xpm" ? kNsXpmByte
+                                                                  : kNsCodedByte));
     return p;
 }
 
 QByteArray withoutPngText(const QByteArray& bytes) {
-    static const char signature[] = "\x89PNG\r\n\x1a\n";
-    if (bytes.size() < 8 || std::memcmp(bytes.constData(), signature, 8) != 0)
+    if (!isPng(bytes))
         return bytes;
-    const auto* d = reinterpret_cast<const uchar*>(bytes.constData());
-    const qsizetype n = bytes.size();
-    auto isText = [](const uchar* type) {
-        return std::memcmp(type, "tEXt", 4) == 0 || std::memcmp(type, "zTXt", 4) == 0 ||
-               std::memcmp(type, "iTXt", 4) == 0;
-    };
     bool anyText = false;
-    for (qsizetype i = 8; i + 8 <= n;) {
-        const qint64 length = (qint64(d[i]) << 24) | (d[i + 1] << 16) | (d[i + 2] << 8) | d[i + 3];
-        anyText = anyText || isText(d + i + 4);
-        i += 12 + length;
-    }
+    walkPngChunks(bytes, [&](const PngChunk& c) {
+        anyText = c.text();
+        return !anyText;
+    });
     if (!anyText)
         return bytes;
     QByteArray out;
-    out.reserve(n);
+    out.reserve(bytes.size());
     out.append(bytes.constData(), 8);
-    qsizetype i = 8;
-    while (i + 8 <= n) {
-        const qint64 length = (qint64(d[i]) << 24) | (d[i + 1] << 16) | (d[i + 2] << 8) | d[i + 3];
-        const qint64 end = std::min<qint64>(n, i + 12 + length);
-        if (!isText(d + i + 4))
-            out.append(bytes.constData() + i, qsizetype(end - i));
-        i = qsizetype(end);
-    }
-    if (i < n) // a few bytes after the last chunk: as they were
-        out.append(bytes.constData() + i, n - i);
+    const qsizetype stop = walkPngChunks(bytes, [&](const PngChunk& c) {
+        if (!c.text())
+            out.append(bytes.constData() + c.begin, c.end - c.begin);
+        return true;
+    });
+    if (stop < bytes.size()) // a few bytes after the last chunk: as they were
+        out.append(bytes.constData() + stop, bytes.size() - stop);
     return out;
 }
 
@@ -261,18 +266,12 @@ bool pngDataFitsRows(const QByteArray& bytes) {
     if (inflateInit(&z) != Z_OK)
         return false;
     std::vector<Bytef> out(1024 * 1024); // in smaller pieces zlib's copies to its window cost more
-    const auto* d = reinterpret_cast<const uchar*>(bytes.constData());
-    const qsizetype n = bytes.size();
     bool fits = true, ended = false;
-    for (qsizetype i = 8; i + 8 <= n && fits && !ended;) {
-        const qint64 length = (qint64(d[i]) << 24) | (d[i + 1] << 16) | (d[i + 2] << 8) | d[i + 3];
-        const bool data = std::memcmp(d + i + 4, "IDAT", 4) == 0;
-        const qint64 start = i + 8, end = std::min<qint64>(n, start + length);
-        i = qsizetype(std::min<qint64>(n, start + length + 4));
-        if (!data)
-            continue;
-        z.next_in = const_cast<Bytef*>(d + start);
-        z.avail_in = uInt(end - start);
+    walkPngChunks(bytes, [&](const PngChunk& c) {
+        if (!c.is("IDAT"))
+            return true;
+        z.next_in = const_cast<Bytef*>(c.data);
+        z.avail_in = uInt(c.length);
         while (z.avail_in > 0 && fits && !ended) {
             z.next_out = out.data();
             z.avail_out = uInt(out.size());
@@ -280,7 +279,8 @@ bool pngDataFitsRows(const QByteArray& bytes) {
             ended = r != Z_OK; // the stream's end, or data the reader refuses too
             fits = qint64(z.total_out) <= most;
         }
-    }
+        return fits && !ended;
+    });
     inflateEnd(&z);
     return fits;
 }
@@ -294,35 +294,16 @@ bool pngDataFitsRows(const QByteArray& bytes) {
 bool gifCodesFitImage(const QByteArray& bytes) {
     const auto* d = reinterpret_cast<const uchar*>(bytes.constData());
     const qsizetype n = bytes.size();
-    if (n < 13)
-        return true; // the reader refuses it at once
-    qsizetype i = 13;
-    if (d[10] & 0x80)
-        i += 3 * (2 << (d[10] & 7));
-    auto skipBlocks = [&] {
-        while (i < n) {
-            const int length = d[i++];
-            if (length == 0)
-                return true;
-            i += length;
-        }
+    std::optional<GifImage> first;
+    walkGifImages(bytes, [&](const GifImage& image) {
+        first = image;
         return false;
-    };
-    while (i < n && d[i] == 0x21) { // extensions before the image
-        i += 2;
-        if (!skipBlocks())
-            return true;
-    }
-    if (i + 10 > n || d[i] != 0x2C)
-        return true;
-    const qint64 pixels = qint64(d[i + 5] | (d[i + 6] << 8)) * (d[i + 7] | (d[i + 8] << 8));
-    const uchar flags = d[i + 9];
-    i += 10;
-    if (flags & 0x80)
-        i += 3 * (2 << (flags & 7));
-    if (i >= n)
-        return true;
-    const int minimum = d[i++];
+    });
+    if (!first)
+        return true; // the reader refuses it at once
+    const qint64 pixels = qint64(first->width) * first->height;
+    qsizetype i = first->data;
+    const int minimum = first->codeSize;
     if (minimum < 1 || minimum > 11)
         return true; // the reader refuses such a code size
     const int clear = 1 << minimum, end = clear + 1;
@@ -372,18 +353,72 @@ bool gifCodesFitImage(const QByteArray& bytes) {
     return true;
 }
 
+// An icon as the decoder should meet it: the texts of every PNG embedded
+// renamed to a private chunk the reader passes over (in place, with its
+// checksum made again, so that no offset of the directory moves), as a PNG's
+// own are removed. Empty when an embedded PNG's image data inflates past its
+// rows, or the icon's PNGs cover more than any real icon's do.
+QByteArray iconPrepared(const QByteArray& given) {
+    QByteArray bytes = given;
+    if (bytes.size() < 6)
+        return bytes;
+    char* base = bytes.data();
+    const auto* d = reinterpret_cast<const uchar*>(base);
+    const qsizetype n = bytes.size();
+    const int count = d[4] | (d[5] << 8);
+    std::set<std::pair<qint64, qint64>> seen;
+    qint64 walkBudget = 4 * qint64(n);
+    for (int k = 0; k < count && 6 + 16 * qsizetype(k + 1) <= n; ++k) {
+        const uchar* e = d + 6 + 16 * k;
+        const qint64 size =
+            qint64(e[8]) | (qint64(e[9]) << 8) | (qint64(e[10]) << 16) | (qint64(e[11]) << 24);
+        const qint64 offset =
+            qint64(e[12]) | (qint64(e[13]) << 8) | (qint64(e[14]) << 16) | (qint64(e[15]) << 24);
+        if (offset + size > n || size < 16 || !seen.insert({offset, size}).second)
+            continue;
+        const QByteArray image = QByteArray::fromRawData(base + offset, qsizetype(size));
+        if (!isPng(image))
+            continue;
+        if ((walkBudget -= size) < 0 || !pngDataFitsRows(image))
+            return {};
+        walkPngChunks(image, [&](const PngChunk& c) {
+            if (c.text() && !c.cut) {
+                auto* type = const_cast<uchar*>(c.type);
+                std::memcpy(type, "tlVo", 4);
+                const uLong crc = crc32(0, type, uInt(4 + c.length));
+                uchar* sum = type + 4 + c.length;
+                sum[0] = uchar(crc >> 24);
+                sum[1] = uchar(crc >> 16);
+                sum[2] = uchar(crc >> 8);
+                sum[3] = uchar(crc);
+            }
+            return true;
+        });
+    }
+    return bytes;
+}
+
 } // namespace
 
+QByteArray forTheReader(const QByteArray& bytes, const Plan& plan) {
+    if (plan.format == "png")
+        return pngDataFitsRows(bytes) ? withoutPngText(bytes) : QByteArray();
+    if (plan.format == "gif")
+        return gifCodesFitImage(bytes) ? bytes : QByteArray();
+    // An icon's PNGs are held to their rows and lose their texts as a PNG does.
+    if (plan.format == "ico" || plan.format == "cur")
+        return iconPrepared(bytes);
+    return bytes;
+}
+
 QImage decodeHere(const QByteArray& given, const Plan& plan, const QSize& box, QImage* into) {
-    const bool costsItsSize = plan.format == "png"   ? pngDataFitsRows(given)
-                              : plan.format == "gif" ? gifCodesFitImage(given)
-                                                     : true;
-    if (!plan.picture || !plan.within || !plan.whole || !costsItsSize) {
+    const QByteArray bytes =
+        plan.picture && plan.within && plan.whole ? forTheReader(given, plan) : QByteArray();
+    if (bytes.isEmpty()) {
         if (into)
             *into = QImage();
         return {};
     }
-    const QByteArray bytes = plan.format == "png" ? withoutPngText(given) : given;
     QBuffer buf;
     buf.setData(bytes);
     buf.open(QIODevice::ReadOnly);

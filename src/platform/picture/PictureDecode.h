@@ -47,6 +47,12 @@ Plan planFor(const QByteArray& bytes, ReaderJudge other = &readerPlan);
 // on the picture. Any other bytes come back as they are.
 QByteArray withoutPngText(const QByteArray& bytes);
 
+// The bytes as the reader is given them: a PNG without its texts, an icon's
+// PNGs with theirs renamed to a chunk the reader passes over; empty when the
+// image data of a PNG (its own or one in an icon) inflates past its rows, or
+// a GIF's codes stand for more pixels than its image has.
+QByteArray forTheReader(const QByteArray& bytes, const Plan& plan);
+
 // Decodes a picture its plan finds decodable, in this process: at most
 // kDecodedSideLimit on its longest side, and within `box` when that is valid
 // (never enlarged), at 8 bits a channel. A null image when it cannot be read;

@@ -47,9 +47,12 @@ QString kindOf(const QByteArray& format) {
     return QStringLiteral("a picture");
 }
 
-// A pixel limit in words: "12 million", or below a million "288 thousand"
-// (a picture of very costly scans may have few).
+// A pixel limit in words: "12 million", below a million "288 thousand"
+// (a picture of very costly scans may have few), below a thousand the pixels
+// themselves: never "0 thousand".
 QString millions(qint64 pixels) {
+    if (pixels < 1000)
+        return QString::number(std::max<qint64>(0, pixels));
     if (pixels < 1'000'000)
         return QStringLiteral("%1 thousand").arg(pixels / 1000);
     return QStringLiteral("%1 million").arg(pixels / 1'000'000);

@@ -1,5 +1,7 @@
 #include "platform/picture/PictureLayout.h"
 
+#include "platform/picture/PictureWalk.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -222,6 +224,7 @@ std::optional<JpegLayout> readJpeg(const QByteArray& bytes) {
         // progressive one its band, Ss to Se (a band read backwards is one
         // coefficient: the decoder refuses it at once).
         out.coefficientVisits += blocks * (out.progressive ? std::max(1, se - ss + 1) : 64);
+        out.blockVisits += blocks;
         out.dataBytes += data;
         if (data < ceilDiv(fewestBits(blocks, out.progressive, arithmetic, ss), 8) || data == 0)
             scansHoldData = false;
@@ -258,22 +261,24 @@ std::optional<PngLayout> readPng(const QByteArray& bytes) {
     out.colourType = d[25];
     out.interlaced = d[28] != 0;
     bool imageData = false;
-    qsizetype i = 8;
-    while (i + 8 <= n) {
-        const qint64 length = be32(d + i);
-        const uchar* type = d + i + 4;
-        if (std::memcmp(type, "IEND", 4) == 0) {
+    walkPngChunks(bytes, [&](const PngChunk& c) {
+        if (c.is("IEND")) {
             out.whole = imageData;
-            break;
+            return false;
         }
-        if (std::memcmp(type, "IDAT", 4) == 0 && length > 0) {
+        // Only the bytes the file holds are counted: a length that claims
+        // more makes the file not whole, never its cost larger.
+        if (c.is("IDAT") && c.claimed > 0) {
             imageData = true;
-            out.dataBytes += length;
+            out.dataBytes += c.length;
+        } else if (c.is("zTXt") || c.is("iTXt")) {
+            out.textBytes += c.length;
+        } else if (c.is("iCCP")) {
+            out.profileBytes += c.length;
         }
-        i += 12 + length;
-    }
-    if (i > n) // the last chunk runs past the end of the file
-        out.whole = false;
+        return true;
+    });
+    out.profileInflated = std::min<qint64>(out.profileBytes * 1032, 8'000'000);
     out.rowBytes = pngRowBytes(w, h, out.bitDepth, out.colourType, out.interlaced);
     // Compressed, the rows take at most about what they take raw (an
     // encoder's worst is an eighth more, on noise): more data than that is
@@ -310,45 +315,20 @@ std::optional<GifLayout> readGif(const QByteArray& bytes) {
     if (n < 13 || (std::memcmp(d, "GIF87a", 6) != 0 && std::memcmp(d, "GIF89a", 6) != 0))
         return std::nullopt;
     GifLayout out;
-    out.screen = QSize(le16(d + 6), le16(d + 8));
-    qsizetype i = 13;
-    if (d[10] & 0x80)
-        i += 3 * (2 << (d[10] & 7)); // the global colour table
-    // Sub-blocks: a length byte and that many bytes, up to a length of 0.
-    auto skipBlocks = [&](qint64* data) {
-        while (i < n) {
-            const int length = d[i++];
-            if (length == 0)
-                return true;
-            if (data)
-                *data += length;
-            i += length;
+    bool first = true;
+    const GifWalk walk = walkGifImages(bytes, [&](const GifImage& image) {
+        if (first) {
+            out.frame = QSize(image.width, image.height);
+            out.whole = image.ended && image.dataBytes > 0;
+            out.dataBytes = image.dataBytes;
+            first = false;
         }
-        return false;
-    };
-    while (i < n) {
-        const uchar block = d[i++];
-        if (block == 0x3B) // the trailer, before any image
-            break;
-        if (block == 0x21) { // an extension: its label, then its sub-blocks
-            ++i;
-            if (!skipBlocks(nullptr))
-                break;
-            continue;
-        }
-        if (block != 0x2C || i + 9 > n)
-            break;
-        out.frame = QSize(le16(d + i + 4), le16(d + i + 6));
-        const uchar flags = d[i + 8];
-        i += 9;
-        if (flags & 0x80)
-            i += 3 * (2 << (flags & 7)); // the image's own colour table
-        ++i;                             // the code size
-        qint64 data = 0;
-        out.whole = skipBlocks(&data) && data > 0;
-        out.dataBytes = data;
-        break;
-    }
+        out.framePixels += qint64(image.width) * image.height;
+        return true;
+    });
+    out.screen = QSize(walk.width, walk.height);
+    out.images = walk.images;
+    out.allDataBytes = walk.dataBytes;
     return out;
 }
 
@@ -417,8 +397,12 @@ std::optional<IconLayout> readIcon(const QByteArray& bytes) {
             lastOffset = offset;
             lastSize = size;
             lastPng = png ? readPng(image) : std::nullopt;
-            if (lastPng)
+            if (lastPng) {
                 out.pngDataBytes += lastPng->dataBytes;
+                out.pngRowBytes += lastPng->rowBytes;
+                out.pngProfileInflated += lastPng->profileInflated;
+                out.pngPixels += area(lastPng->pixels);
+            }
         }
         QSize held;
         bool sixteen = false;

@@ -28,6 +28,9 @@ struct JpegLayout {
     // The coefficients the scans visit, all scans together: each scan passes
     // over the coefficients of its band in every block of its components.
     qint64 coefficientVisits = 0;
+    // The blocks the scans visit, all scans together: the decoder goes through
+    // every block of a scan's components, whatever the width of its band.
+    qint64 blockVisits = 0;
     qint64 dataBytes = 0; // the scans' coded bytes
     // The markers reach the end marker, every scan holds at least the bytes
     // its blocks need, every component gets its DC scan, and there are at most
@@ -47,7 +50,13 @@ struct PngLayout {
     // The bytes the image data inflates to: every row of every pass with its
     // filter byte. The decoder inflates no more (PictureDecode.h).
     qint64 rowBytes = 0;
-    qint64 dataBytes = 0; // the compressed image data, all its chunks
+    qint64 dataBytes = 0;    // the compressed image data, all its chunks
+    qint64 textBytes = 0;    // the compressed texts (zTXt, iTXt), all their chunks
+    qint64 profileBytes = 0; // the compressed colour profile (iCCP)
+    // What the reader inflates of the profile: at most a thousand and
+    // thirty-two bytes a byte, and libpng inflates no chunk past 8,000,000
+    // bytes (its PNG_USER_CHUNK_MALLOC_MAX).
+    qint64 profileInflated = 0;
 };
 // The inflated bytes of a PNG's rows (pngRowBytes of its header's values).
 qint64 pngRowBytes(qint64 width, qint64 height, int bitDepth, int colourType, bool interlaced);
@@ -55,10 +64,13 @@ qint64 pngRowBytes(qint64 width, qint64 height, int bitDepth, int colourType, bo
 std::optional<PngLayout> readPng(const QByteArray& bytes);
 
 struct GifLayout {
-    QSize screen;         // the picture's area as the file's header gives it
-    QSize frame;          // the first image in it
-    bool whole = false;   // the first image's data is there and ends
-    qint64 dataBytes = 0; // the first image's coded bytes
+    QSize screen;            // the picture's area as the file's header gives it
+    QSize frame;             // the first image in it
+    bool whole = false;      // the first image's data is there and ends
+    qint64 dataBytes = 0;    // the first image's coded bytes
+    int images = 0;          // the images the walk found, the first included
+    qint64 allDataBytes = 0; // the coded bytes of all of them
+    qint64 framePixels = 0;  // the pixels of all of them
 };
 std::optional<GifLayout> readGif(const QByteArray& bytes);
 
@@ -74,7 +86,12 @@ struct IconLayout {
     QSize pixels;
     bool sixteenBit = false; // that image is a PNG of 16 bits a channel
     bool whole = false;      // every image lies within the file, and an embedded PNG is whole
-    qint64 pngDataBytes = 0; // the compressed image data of the PNGs embedded, each once
+    // Of the PNGs embedded, each once: their compressed image data, the bytes
+    // their rows inflate to, their compressed colour profiles, their pixels.
+    qint64 pngDataBytes = 0;
+    qint64 pngRowBytes = 0;
+    qint64 pngProfileInflated = 0;
+    qint64 pngPixels = 0;
 };
 // Bytes that start as an icon or a cursor with at least one image.
 std::optional<IconLayout> readIcon(const QByteArray& bytes);

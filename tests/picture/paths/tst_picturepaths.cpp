@@ -119,11 +119,13 @@ private slots:
         // A picture under its texts and an icon listing one small picture
         // thousands of times are pictures. A JPEG of hundreds of scans is
         // judged by what decoding it costs, the same on every path and at any
-        // load: one that decodes well within the decoder's bound is taken and
-        // shown (the refinement bomb), one that would not is refused.
+        // load: every block of every scan is a step of the decoder's, so the
+        // refinement bomb (480 scans over 65,536 blocks) is refused as a JPEG
+        // of as many scans would be whose data held to its end. An icon's
+        // PNG loses its texts as a PNG of its own does.
         const QStringList pictures{QStringLiteral("photograph.jpg"), QStringLiteral("png-ztxt.png"),
                                    QStringLiteral("png-itxt.png"), QStringLiteral("ico-65535-entries.ico"),
-                                   QStringLiteral("jpeg-refinement-bomb.jpg")};
+                                   QStringLiteral("ico-png-602-ztxt.ico")};
         const QStringList either;
         for (auto it = m_bytes.cbegin(); it != m_bytes.cend(); ++it)
             QTest::newRow(qPrintable(it.key())) << it.key()
