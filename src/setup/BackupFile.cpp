@@ -7,6 +7,8 @@
 #include "platform/db/RowBatch.h"
 #include "platform/db/SchemaRunner.h"
 #include "platform/db/SqlQuery.h"
+#include "setup/ColumnKinds.h"
+#include "setup/ColumnNames.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -25,13 +27,13 @@ namespace telvo::setup {
 
 namespace {
 
-// Column names quoted, so that a column named by an SQL keyword (the
-// suppliers' "group") is read and written like any other; in lower case, the
-// form PostgreSQL keeps unquoted names in and SQLite matches without regard to case.
+// Column names quoted exactly as the catalogue gives them, so that a column
+// named by an SQL keyword (the suppliers' "group"), or with blanks, quotes or
+// capitals of its own, is read and written like any other.
 QString quotedColumns(const QStringList& columns) {
     QStringList quoted;
     for (const QString& c : columns)
-        quoted << db::quotedIdentifier(c.toLower());
+        quoted << db::quotedIdentifier(c);
     return quoted.join(QStringLiteral(", "));
 }
 
@@ -129,10 +131,10 @@ void openInMemory(db::Db& mem) {
     mem.open(s);
 }
 
-// The columns of the program's own in each table the definitions create, by
-// upper-case table name, in upper case: the tables as a restore makes them,
-// built in a database in memory (the names are the same on both backends).
-std::map<QString, QSet<QString>> programColumns(const QList<BackupSchemaFile>& files) {
+// The columns of the program's own in each table the definitions create, as
+// the schema spells them: the tables as a restore makes them, built in a
+// database in memory.
+ProgramColumns programColumns(const QList<BackupSchemaFile>& files) {
     db::Db mem;
     openInMemory(mem);
     for (const BackupSchemaFile& f : files)
@@ -141,15 +143,10 @@ std::map<QString, QSet<QString>> programColumns(const QList<BackupSchemaFile>& f
                 !st.isEmpty() && !db::SchemaRunner::isAddedReference(st) &&
                 !db::SchemaRunner::isDroppedReference(st))
                 mem.exec(st);
-    std::map<QString, QSet<QString>> out;
+    std::map<QString, QStringList> out;
     for (const QString& t : createdTables(files))
-        for (const QString& c : db::Catalogue::columnNames(mem, t))
-            out[t.toUpper()].insert(c.toUpper());
-    return out;
-}
-
-QString qualifiedColumn(const QString& table, const QString& column) {
-    return table.toUpper() + QLatin1Char('.') + column.toUpper();
+        out[t.toUpper()] = db::Catalogue::columnNames(mem, t);
+    return ProgramColumns(std::move(out));
 }
 
 // A value of the database as the backup holds it: dates as dates, date-times
@@ -246,49 +243,22 @@ QList<Applied> appliedFiles(db::Db& db) {
     return out;
 }
 
-// The kind of value a column takes, read from the types the schema declared
-// (the same text on both backends), and for a whole number of fewer than 64
-// bits its largest value: SQLite would store any 64-bit number in an INTEGER
-// column where PostgreSQL refuses it, so a restore checks every value against
-// its column itself and refuses the same values on both, in words.
-enum class Kind { Whole, Real, Text, Date, Timestamp, Bytes, Other };
-struct Column {
-    QString name;
-    Kind kind = Kind::Other;
-    qint64 limit = 0;
-    int width = 0; // a text column's width in characters (0: none declared)
-};
-
-QList<Column> columnKinds(db::Db& db, const QString& table, const QStringList& columns) {
-    QHash<QString, Column> kinds;
-    for (const db::CatalogueColumn& declared : db::Catalogue::columns(db, table)) {
-        const QString type = declared.type.toUpper();
-        Column c{declared.name, Kind::Other, 0};
-        if (type.contains(QLatin1String("SMALLINT")))
-            c = {c.name, Kind::Whole, std::numeric_limits<qint16>::max()};
-        else if (type.contains(QLatin1String("BIGINT")))
-            c = {c.name, Kind::Whole, std::numeric_limits<qint64>::max()};
-        else if (type.contains(QLatin1String("INT")))
-            c = {c.name, Kind::Whole, std::numeric_limits<qint32>::max()};
-        else if (type.contains(QLatin1String("DOUBLE")) || type.contains(QLatin1String("REAL")) ||
-                 type.contains(QLatin1String("FLOAT")) || type.contains(QLatin1String("NUMERIC")))
-            c.kind = Kind::Real;
-        else if (type.startsWith(QLatin1String("TIMESTAMP")))
-            c.kind = Kind::Timestamp;
-        else if (type.startsWith(QLatin1String("DATE")))
-            c.kind = Kind::Date;
-        else if (type.contains(QLatin1String("BLOB")) || type.contains(QLatin1String("BYTEA")))
-            c.kind = Kind::Bytes;
-        else if (type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("TEXT")))
-            c.kind = Kind::Text;
-        if (c.kind == Kind::Text) {
-            c.width = declared.width;
-        }
-        kinds.insert(c.name.toUpper(), c);
-    }
+// The columns `columns` of `table` (named exactly as the catalogue names
+// them), each with its kind.
+QList<Column> columnKinds(db::Db& db, const QString& table, const QStringList& columns,
+                          const ProgramColumns& program) {
+    const bool sqlite = db.dialect().isSqlite();
+    const QList<db::CatalogueColumn> declared = db::Catalogue::columns(db, table);
     QList<Column> out;
-    for (const QString& c : columns)
-        out << kinds.value(c.toUpper(), Column{c, Kind::Other, 0});
+    for (const QString& c : columns) {
+        Column kind{c, Kind::Other, 0};
+        for (const db::CatalogueColumn& d : declared)
+            if (d.name == c) {
+                kind = columnOf(d, sqlite, program.isProgram(table, c, sqlite));
+                break;
+            }
+        out << kind;
+    }
     return out;
 }
 
@@ -306,6 +276,7 @@ QString columnWords(Kind k) {
         return QStringLiteral("picture");
     case Kind::Text:
         return QStringLiteral("text");
+    case Kind::OwnText:
     case Kind::Other:
         break;
     }
@@ -427,6 +398,7 @@ QVariant fitted(const Read& r, const Column& c, const QString& table, bool postg
         if (r.tag == Bytes)
             refuseValue(r, c, table);
         break;
+    case Kind::OwnText: // the server reads its own text back
     case Kind::Other:
         break;
     }
@@ -441,7 +413,8 @@ QVariant fitted(const Read& r, const Column& c, const QString& table, bool postg
 
 // The columns of a table as the dump reads them. On PostgreSQL a date is
 // read as the server's text: a date the program cannot keep (infinity, a year
-// past 9999, a date BC) is then seen as what it is, not as another date.
+// past 9999, a date BC) is then seen as what it is, not as another date; a
+// column of the kind own text is read as the server's text of its values.
 //
 // On SQLite, which keeps whatever bytes a text was given, each row also
 // says which of its texts are not UTF-8 (they would be read with their bad
@@ -456,7 +429,8 @@ QString selectedColumns(const QList<Column>& kinds, bool postgres) {
         // in capitals on PostgreSQL.
         const QString quoted = db::quotedIdentifier(c.name);
         quotedNames << quoted;
-        out << (postgres && c.kind == Kind::Date ? QStringLiteral("CAST(%1 AS TEXT)").arg(quoted) : quoted);
+        const bool asText = postgres && (c.kind == Kind::Date || c.kind == Kind::OwnText);
+        out << (asText ? QStringLiteral("CAST(%1 AS TEXT)").arg(quoted) : quoted);
     }
     if (!postgres)
         for (int i = 0; i < quotedNames.size(); i += kUtf8CheckColumns)
@@ -596,6 +570,54 @@ QString rowWords(const QStringList& keyColumns, const QVariantList& keyValues, q
     return QStringLiteral("the row with ") + parts.join(QStringLiteral(" and "));
 }
 
+// For each column of a backup's table (named as the backend it was written
+// from named it), the column of the table made that takes its values, named
+// exactly as its catalogue does; a null name where none does. A program's
+// column goes into the program's column of its name; an administrator's
+// only into a column of the administrator's of the same name: exactly on
+// PostgreSQL, without regard to ASCII case where SQLite is on either side.
+// `addColumns` is asked for the administrator's columns the table lacks.
+// No column of the table takes two; a generated one takes none.
+std::vector<QString> targetColumns(db::Db& db, const QString& table, const QStringList& columns,
+                                   const ProgramColumns& program, bool sourceSqlite,
+                                   const AddColumns& addColumns) {
+    const bool targetSqlite = db.dialect().isSqlite();
+    const auto writable = [&] {
+        QStringList out = db::Catalogue::columnNames(db, table);
+        for (const QString& g : db::Catalogue::generatedColumns(db, table))
+            out.removeAll(g);
+        return out;
+    };
+    QStringList there = writable();
+    QSet<QString> used;
+    const auto pick = [&](const QString& c) -> QString {
+        const bool ours = program.isProgram(table, c, sourceSqlite);
+        for (const QString& t : std::as_const(there)) {
+            if (used.contains(t) || program.isProgram(table, t, targetSqlite) != ours)
+                continue;
+            if (sameColumnName(c, t, ours || sourceSqlite || targetSqlite)) {
+                used.insert(t);
+                return t;
+            }
+        }
+        return {};
+    };
+    std::vector<QString> out;
+    QStringList lacking;
+    for (const QString& c : columns) {
+        out.push_back(pick(c));
+        if (out.back().isNull() && !program.isProgram(table, c, sourceSqlite))
+            lacking << c;
+    }
+    if (lacking.isEmpty() || !addColumns || addColumns(db, table, lacking).isEmpty())
+        return out;
+    there = writable();
+    for (size_t i = 0; i < out.size(); ++i)
+        if (out[i].isNull())
+            out[i] = pick(columns[int(i)]);
+    return out;
+}
+
 // PostgreSQL: the references of the new tables, taken off for the load and
 // put back after it. Its references are triggers that a replica session
 // would skip, but that takes a superuser; taking the constraints off the
@@ -619,7 +641,10 @@ std::vector<SetAside> takeReferencesOff(db::Db& db, const QStringList& tables) {
 
 // Each reference as it was, checked where every row holds it; NOT VALID where
 // a row points nowhere (kept as it was: the start-up check reports it), as
-// the schema runner adds a reference to an older database's rows.
+// the schema runner adds a reference to an older database's rows. The table
+// it refers to is named as the server named it when it was taken off, its
+// schema with it where that is another (an administrator's reference to a
+// table of a schema of his own); its comment goes back with it.
 void putReferencesBack(db::Db& db, const std::vector<SetAside>& refs) {
     for (const SetAside& r : refs) {
         QStringList present, same;
@@ -633,11 +658,21 @@ void putReferencesBack(db::Db& db, const std::vector<SetAside>& refs) {
                 db, QStringLiteral("SELECT 1 FROM %1 c WHERE %2 AND NOT EXISTS (SELECT 1 FROM "
                                    "%3 p WHERE %4) LIMIT 1")
                         .arg(db::quotedIdentifier(r.table), present.join(QStringLiteral(" AND ")),
-                             db::quotedIdentifier(r.parent), same.join(QStringLiteral(" AND "))))
+                             r.parentQualified, same.join(QStringLiteral(" AND "))))
                 .isValid();
         db.exec(QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 %3%4")
                     .arg(db::quotedIdentifier(r.table), db::quotedIdentifier(r.name), r.definition,
                          broken ? QStringLiteral(" NOT VALID") : QString()));
+        // Its comment with it, written into the statement by the server's own quoting.
+        if (!r.comment.isNull())
+            db.exec(
+                db::SqlQuery::scalar(db,
+                                     QStringLiteral("SELECT format('COMMENT ON CONSTRAINT %I ON %I IS %L', "
+                                                    "CAST(:n AS TEXT), CAST(:t AS TEXT), CAST(:c AS TEXT))"),
+                                     {{QStringLiteral(":n"), r.name},
+                                      {QStringLiteral(":t"), r.table},
+                                      {QStringLiteral(":c"), r.comment}})
+                    .toString());
     }
 }
 
@@ -713,8 +748,12 @@ BackupWritten dumpDatabase(db::Db& db, const QString& path, const BackupProgress
     } endSnapshot{db};
     // The dates are read as the server's own text (see selectedColumns), in
     // its ISO form whatever the database's setting, for this snapshot alone.
-    if (postgres)
+    // A value read as its text is written with every digit it has, whatever
+    // the login's own setting.
+    if (postgres) {
         db.exec(QStringLiteral("SET LOCAL DateStyle = 'ISO'"));
+        db.exec(QStringLiteral("SET LOCAL extra_float_digits = 3"));
+    }
 
     QList<BackupSchemaFile> files;
     const QList<Applied> applied = appliedFiles(db);
@@ -739,7 +778,7 @@ BackupWritten dumpDatabase(db::Db& db, const QString& path, const BackupProgress
     QList<TableInfo> tables;
     qint64 totalRows = 0;
     BackupWritten written;
-    const std::map<QString, QSet<QString>> program = programColumns(files);
+    const ProgramColumns program = programColumns(files);
     for (const QString& created : createdTables(files)) {
         const auto it = liveNames.find(created.toUpper());
         if (it == liveNames.end())
@@ -748,18 +787,22 @@ BackupWritten dumpDatabase(db::Db& db, const QString& path, const BackupProgress
         ti.name = it->second;
         // Every column that holds values of its own, the administrator's
         // too; a generated one is computed again where a table has it.
+        // Names are compared exactly as the catalogue gives them: a column
+        // spelled like a program's in other capitals is the administrator's.
         const QStringList computed = db::Catalogue::generatedColumns(db, ti.name);
-        const auto known = program.find(created.toUpper());
-        const QSet<QString> ours = known == program.end() ? QSet<QString>() : known->second;
         for (const QString& c : db::Catalogue::columnNames(db, ti.name)) {
             if (computed.contains(c))
                 continue;
+            if (c.toUtf8().size() > kMostNameBytes) {
+                written.unnamed << shownColumn(ti.name, c, !postgres);
+                continue;
+            }
             ti.columns << c;
-            if (!ours.contains(c.toUpper()))
-                written.administrators << qualifiedColumn(ti.name, c);
+            if (!program.isProgram(created, c, !postgres))
+                written.administrators << shownColumn(ti.name, c, !postgres);
         }
         for (const QString& c : computed)
-            written.generated << qualifiedColumn(ti.name, c);
+            written.generated << shownColumn(ti.name, c, !postgres);
         ti.rows =
             db::SqlQuery::scalar(db, QStringLiteral("SELECT COUNT(*) FROM %1").arg(ti.name)).toLongLong();
         totalRows += ti.rows;
@@ -798,7 +841,7 @@ BackupWritten dumpDatabase(db::Db& db, const QString& path, const BackupProgress
         // Rows in key order: a row that refers to another of its table (a
         // group under a group) then mostly follows it, as keys grow.
         // Every value is checked as the restore will check it.
-        const QList<Column> kinds = columnKinds(db, ti.name, ti.columns);
+        const QList<Column> kinds = columnKinds(db, ti.name, ti.columns, program);
         QString sql = QStringLiteral("SELECT %1 FROM %2").arg(selectedColumns(kinds, postgres), ti.name);
         const QStringList key = db::Catalogue::primaryKey(db, ti.name);
         const QString keyColumns = key.join(QStringLiteral(", "));
@@ -809,7 +852,7 @@ BackupWritten dumpDatabase(db::Db& db, const QString& path, const BackupProgress
         for (const QString& k : key) {
             int at = -1;
             for (int c = 0; c < ti.columns.size() && at < 0; ++c)
-                if (ti.columns[c].compare(k, Qt::CaseInsensitive) == 0)
+                if (ti.columns[c] == k)
                     at = c;
             keyNames << k;
             keyAt << at;
@@ -894,6 +937,11 @@ QString BackupWritten::words(const QString& path) const {
         out << QStringLiteral("It leaves out the generated columns %1: a table that has them computes them "
                               "again.")
                    .arg(generated.join(QStringLiteral(", ")));
+    if (!unnamed.isEmpty())
+        out << QStringLiteral("It leaves out the columns %1: their names are longer than the %2 bytes a "
+                              "backup holds of a name.")
+                   .arg(unnamed.join(QStringLiteral(", ")))
+                   .arg(kMostNameBytes);
     if (!out.isEmpty() && administrators.isEmpty())
         out[0].replace(0, 2, QStringLiteral("The backup file %1").arg(path));
     return out.join(QLatin1Char(' '));
@@ -993,6 +1041,10 @@ QStringList loadDatabase(db::Db& db, const QString& path, const BackupProgress& 
         }
     };
 
+    // The program's columns as the backup's schema makes them, known by the
+    // rules of names of the backend each side is on.
+    const ProgramColumns program = programColumns(files);
+    const bool sourceSqlite = in.source() == QLatin1String("sqlite");
     QStringList leftOut;
     const quint32 tableCount = in.readCount();
     for (quint32 t = 0; t < tableCount; ++t) {
@@ -1004,30 +1056,21 @@ QStringList loadDatabase(db::Db& db, const QString& path, const BackupProgress& 
         // The columns the table made has take their values; those it lacks
         // are left out, unless the caller adds them (the same name twice in
         // the backup is taken once).
-        QSet<QString> there;
-        for (const QString& c : db::Catalogue::columnNames(db, name))
-            there.insert(c.toUpper());
-        QStringList lacking;
-        for (const QString& c : columns)
-            if (!there.contains(c.toUpper()))
-                lacking << c;
-        if (!lacking.isEmpty() && addColumns)
-            for (const QString& c : addColumns(db, name, lacking))
-                there.insert(c.toUpper());
+        const std::vector<QString> into = targetColumns(db, name, columns, program, sourceSqlite, addColumns);
         QStringList taken;
         QList<bool> takes;
-        for (const QString& c : columns) {
-            const bool take = there.remove(c.toUpper());
+        for (int i = 0; i < columns.size(); ++i) {
+            const bool take = !into[size_t(i)].isNull();
             takes << take;
-            if (take) {
-                taken << c;
-            } else if (!leftOut.contains(qualifiedColumn(name, c))) {
-                leftOut << qualifiedColumn(name, c);
-            }
+            if (take)
+                taken << into[size_t(i)];
+            else if (const QString shown = shownColumn(name, columns[i], sourceSqlite);
+                     !leftOut.contains(shown))
+                leftOut << shown;
         }
         if (taken.isEmpty() && head.rows > 0)
             refuse(QStringLiteral("it holds rows of the table %1 without any column of it").arg(name));
-        const QList<Column> kinds = columnKinds(db, name, taken);
+        const QList<Column> kinds = columnKinds(db, name, taken, program);
         // A batch of rows a statement (RowBatch.h); a refusal names its row.
         db::RowBatch ins(db, name, quotedColumns(taken), int(taken.size()));
         try {

@@ -64,7 +64,8 @@ BackupSchemaFile compiledSchemaFile(const QString& name);
 QStringList programTables();
 
 // What a backup written has to say of the columns the database's
-// administrator added to the program's tables ("TABLE.COLUMN", upper case).
+// administrator added to the program's tables ("TABLE.COLUMN", upper case
+// where the name is a plain one, shownColumn()).
 struct BackupWritten {
     // Columns of the administrator's that hold values of their own: in the
     // backup, and put back by a restore only into a table that has such a
@@ -73,7 +74,10 @@ struct BackupWritten {
     // Generated columns: not in the backup; a table that has them computes
     // them again.
     QStringList generated;
-    // The words of it for the backup file `path`; empty when both lists are.
+    // Columns whose names are longer than a backup holds (kMostNameBytes):
+    // not in the backup.
+    QStringList unnamed;
+    // The words of it for the backup file `path`; empty when every list is.
     QString words(const QString& path) const;
 };
 
@@ -106,12 +110,15 @@ bool verifyBackupFile(const QString& path);
 // it holds is named. Throws BackupRefused (the file, its rows) or DbError (the
 // database's own condition: its disk, its connection, a lock, a right).
 //
-// The rows' columns go into the columns of that name the table made has; a
-// column of the backup it lacks (one the backup's database had beside the
-// program's, an administrator's) is left out, unless `addColumns` adds it:
-// it is asked, for each table of the backup, with the columns the table
-// lacks (as the backup names them), adds to the table those it will take and
-// returns them. Returns the columns left out ("TABLE.COLUMN", upper case).
+// The rows' columns go into the columns of that name the table made has,
+// names compared by the rules of the backends (ColumnNames.h): a program's
+// column into the program's column, an administrator's only into one of the
+// administrator's; a column of the backup the table lacks (one the backup's
+// database had beside the program's, an administrator's) is left out, unless
+// `addColumns` adds it: it is asked, for each table of the backup, with the
+// administrator's columns the table lacks (as the backup names them), adds
+// to the table those it will take and returns them. Returns the columns left
+// out (shownColumn()).
 using AddColumns = std::function<QStringList(db::Db& db, const QString& table, const QStringList& lacking)>;
 QStringList loadDatabase(db::Db& db, const QString& path, const BackupProgress& progress = {},
                          const AddColumns& addColumns = {});

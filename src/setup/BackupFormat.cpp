@@ -17,6 +17,16 @@ void requireName(const QString& s) {
         refuse(QStringLiteral("it is damaged (\"%1\" is not a table or column name)").arg(s.left(60)));
 }
 
+// A column's name as a catalogue can hold it: any characters but NUL, in
+// well-formed UTF-16 (so in UTF-8 too), not empty and not past the bound.
+// The simple names of every earlier backup are among them.
+void requireColumnName(const QString& s) {
+    if (s.isEmpty() || s.contains(QChar(0)) || !QStringView(s).isValidUtf16() ||
+        s.toUtf8().size() > kMostNameBytes)
+        refuse(QStringLiteral("it is damaged (\"%1\" is not a table or column name)")
+                   .arg(s.left(60).replace(QChar(0), QChar::ReplacementCharacter)));
+}
+
 } // namespace
 
 void refuse(const QString& reason) {
@@ -118,6 +128,7 @@ void BackupReader::readHeader() {
     QString producer, written, source;
     m_in >> producer >> written >> source;
     check();
+    m_source = source;
     m_written = QDateTime::fromString(written, Qt::ISODate);
 }
 
@@ -148,7 +159,7 @@ BackupReader::TableHead BackupReader::readTableHead() {
     if (t.columns.isEmpty() || t.rows < 0)
         refuse(QStringLiteral("it is damaged (the table %1)").arg(t.name));
     for (const QString& c : std::as_const(t.columns))
-        requireName(c);
+        requireColumnName(c);
     return t;
 }
 

@@ -40,6 +40,9 @@ constexpr quint32 kVersionWithoutStamps = 2;
 constexpr quint32 kVersionWithoutChecksum = 1;
 constexpr qint64 kDigestSize = 32;
 constexpr auto kStreamVersion = QDataStream::Qt_6_0;
+// The most bytes (in UTF-8) of a column's name a backup holds: every name
+// PostgreSQL can hold (63 bytes), and far past any an SQLite table is given.
+constexpr qsizetype kMostNameBytes = 1024;
 
 // The kinds of value a backup holds.
 enum Tag : quint8 { Null = 0, Int = 1, Real = 2, Text = 3, Bytes = 4, Date = 5, DateTime = 6, Time = 7 };
@@ -105,6 +108,9 @@ public:
     };
     struct TableHead {
         QString name; // a name of letters, digits and underscores
+        // Any name a catalogue can hold (blanks, quotes, hyphens, capitals,
+        // letters beyond ASCII), none empty, none with a NUL, none longer
+        // than kMostNameBytes.
         QStringList columns;
         qint64 rows = 0;
     };
@@ -117,6 +123,9 @@ public:
     // When the backup was written, as its header says (UTC; invalid when it
     // says nothing readable).
     QDateTime written() const { return m_written; }
+    // The backend the backup was written from, as its header says
+    // ("postgresql" or "sqlite").
+    QString source() const { return m_source; }
     quint32 readCount();
     SchemaEntry readSchemaFile();
     TableHead readTableHead();
@@ -132,6 +141,7 @@ private:
     QDataStream m_in;
     quint32 m_version = 0;
     QDateTime m_written;
+    QString m_source;
 };
 
 } // namespace backupformat

@@ -223,10 +223,12 @@ QStringList valueColumns(db::Db& d, const QString& schema, const QString& table)
         {{QStringLiteral(":s"), schema}, {QStringLiteral(":t"), table}});
 }
 
-// The columns of the backup that a table of the work schema `work` lacks and
-// its table of `schema` has, writable (not generated), added to the work
-// table in their type there, so the backup's values of them go in with the
-// rows; a name is matched as PostgreSQL keeps an unquoted one.
+// The administrator's columns of the backup that a table of the work schema
+// `work` lacks and its table of `schema` has, writable (not generated),
+// added to the work table in their type there, so the backup's values of
+// them go in with the rows; a name is matched exactly as the catalogue keeps
+// it ("AREA_NAME" is not area_name). A generated column of the installation
+// is never added as a plain one: the table computes it again.
 AddColumns administratorsColumns(const QString& schema, const QString& work) {
     return [schema, work](db::Db& d, const QString& table, const QStringList& lacking) {
         QStringList added;
@@ -237,7 +239,7 @@ AddColumns administratorsColumns(const QString& schema, const QString& work) {
                     QStringLiteral("SELECT format_type(a.atttypid, a.atttypmod) FROM pg_attribute a "
                                    "JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON "
                                    "n.oid = c.relnamespace WHERE n.nspname = :s AND c.relname = "
-                                   "LOWER(:t) AND a.attname = LOWER(:c) AND a.attnum > 0 AND NOT "
+                                   "LOWER(:t) AND a.attname = :c AND a.attnum > 0 AND NOT "
                                    "a.attisdropped AND a.attgenerated = ''"),
                     {{QStringLiteral(":s"), schema},
                      {QStringLiteral(":t"), table},
@@ -247,7 +249,7 @@ AddColumns administratorsColumns(const QString& schema, const QString& work) {
                 continue;
             d.exec(QStringLiteral("ALTER TABLE %1.%2 ADD COLUMN %3 %4")
                        .arg(db::quotedIdentifier(work), db::quotedIdentifier(table.toLower()),
-                            db::quotedIdentifier(c.toLower()), type));
+                            db::quotedIdentifier(c), type));
             added << c;
         }
         return added;
@@ -402,11 +404,7 @@ void replaceProgramTables(db::Db& d, const std::function<void(const AddColumns&)
     if (!installed) {
         // Nothing of the program's there yet: the tables are made where the
         // login's search path makes them.
-        SqlQuery::scalar(
-            d,
-            QStringLiteral("SELECT set_config('search_path', format('%I', CAST(:s AS TEXT)) || ', ' "
-                           "|| current_setting('search_path'), true)"),
-            {{QStringLiteral(":s"), schema}});
+        db::Catalogue::putCreationSchemaFirst(d);
         loadNew({});
         return;
     }

@@ -8,9 +8,6 @@ class QPushButton;
 
 namespace telvo::setup {
 
-// A file that cannot be read or written, numbered as the run time numbers it.
-constexpr qint32 kFileAccessError = 75;
-
 // Small pieces the set-up screens share.
 
 // The frames' colours: entry, list and picture frames, and the toolbar frame.

@@ -437,6 +437,7 @@ void clsBackup::load(db::Db& target) {
     db::Catalogue::makeCreationSchema(target);
     {
         db::Transaction tx(target);
+        db::Catalogue::putCreationSchemaFirst(target);
         m_notice =
             leftOutWords(m_fileName, loadDatabase(target, m_fileName, [this](const QString& m, int pc) {
                              emit percentComplete(m, pc);

@@ -226,7 +226,7 @@ bool frmSetup::onSave() {
     std::optional<QByteArray> logo;
     if (QString reason; !logoToSave(m_picture, logo, reason)) {
         handleErrorInPlace(
-            AppError{kFileAccessError, QStringLiteral("Path/File access error: %1").arg(reason), QString()},
+            AppError{err::FileAccess, QStringLiteral("Path/File access error: %1").arg(reason), QString()},
             windowTitle());
         return false;
     }

@@ -379,7 +379,7 @@ bool frmUniversityMaster::onSave() {
     // without a picture) leaves the stored logo as it is.
     std::optional<QByteArray> logo;
     if (QString reason; !logoToSave(m_picture, logo, reason)) {
-        reportSaveFailure(kFileAccessError, QStringLiteral("Path/File access error: %1").arg(reason));
+        reportSaveFailure(err::FileAccess, QStringLiteral("Path/File access error: %1").arg(reason));
         return false;
     }
     try {

@@ -78,6 +78,14 @@ files = {
     "v3-name-not-a-name.bkf": backup(3, [("FIN_YEARS; DROP", ["FIN_YR_ID"], [])]),
     "v3-bytes-after-end.bkf": backup(3, [years], tail=b"\0"),
     "v1-bc-date.bkf": backup(1, [("FIN_YEARS", ["FIN_DATE_MIN"], [[("date", "0044-03-15 BC")]])]),
+    # An administrator's columns of names of every shape beside the program's:
+    # read, and left out of a table that lacks them.
+    "v3-one-row-names-of-every-shape.bkf": backup(3, [(years[0], years[1] + [
+        "FIN_YEAR ", "fin_year", 'bus "stop"-é', "select", "x" * 63, "स्थान"],
+        [years[2][0] + [("text", "a"), ("int", 1), ("null",), ("text", "b"), ("real", 1.5), ("null",)]])]),
+    "v3-column-name-empty.bkf": backup(3, [("FIN_YEARS", ["FIN_YR_ID", ""], [])]),
+    "v3-column-name-with-nul.bkf": backup(3, [("FIN_YEARS", ["FIN_YR_ID", "a\0b"], [])]),
+    "v3-column-name-too-long.bkf": backup(3, [("FIN_YEARS", ["FIN_YR_ID", "x" * 1025], [])]),
 }
 os.makedirs(here, exist_ok=True)
 for name, data in files.items():

@@ -8,10 +8,12 @@
 // alone, and what failures cost a print is bounded; only the decoder's own
 // failure stops a print asking, said as the installation's fault.
 #include "../fuzz/CraftedPictures.h"
+#include "fixtures/DecoderStandIn.h"
 #include "fixtures/ProcessWait.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Settings.h"
 #include "platform/picture/PictureBatch.h"
+#include "platform/picture/PictureDecode.h"
 #include "platform/picture/PictureFiles.h"
 #include "platform/picture/PictureProcess.h"
 #include "platform/picture/PictureProtocol.h"
@@ -171,87 +173,6 @@ QString catcherr() {
     return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
 }
 
-// This test program started as a decoder that plays a fault (its environment
-// names which): it greets as the decoder does, reads each request whole, then
-// - "stalls": waits for nothing, without end;
-// - "stallsOnPictures": does so on every picture but one of a few bytes (the
-//   program's own), which it answers;
-// - "trickles": answers every picture a byte at a time, a tenth of a second
-//   apart, busy all the while (as a decoder on a loaded machine looks: its
-//   processor time grows, it is always at work), so only its bytes tell;
-// - "dribbles": answers every picture with a megabyte of pixels, a pipe's
-//   buffer (64 KiB) every 1.4 seconds, idle between: never a stall;
-// - "sips": never answers, and spends 20 ms of processor time every 1.2
-//   seconds: never a stall either, and far from any bound of processor time.
-constexpr char kPlayVariable[] = "TELVO_TEST_DECODER_PLAYS";
-
-// Spends `ms` of this thread's processor time.
-void spendProcessor(qint64 ms) {
-    const auto cpuNs = [] {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-    };
-    const qint64 until = cpuNs() + ms * 1'000'000;
-    volatile quint64 spin = 0;
-    while (cpuNs() < until)
-        spin = spin + 1;
-}
-
-int playDecoder(const QByteArray& play) {
-    namespace wire = telvo::pictures::wire;
-    wire::Hello hello;
-    if (!wire::sendAll(1, &hello, sizeof hello, -1))
-        return 0;
-    for (;;) {
-        wire::Request request;
-        if (!wire::receiveAll(0, &request, sizeof request, -1) || request.size > kPictureFileLimit)
-            return 0;
-        QByteArray bytes(qsizetype(request.size), '\0');
-        if (!wire::receiveAll(0, bytes.data(), size_t(bytes.size()), -1))
-            return 0;
-        if (play == "stalls" || (play == "stallsOnPictures" && bytes.size() >= 512))
-            for (;;)
-                ::pause();
-        if (play == "sips")
-            for (;;) {
-                spendProcessor(20);
-                ::usleep(1'180'000);
-            }
-        const int side = play == "dribbles" ? 512 : 8;
-        wire::Reply reply;
-        reply.ok = 1;
-        reply.width = reply.height = side;
-        reply.format = QImage::Format_RGB32;
-        reply.bytesPerLine = side * 4;
-        QByteArray answer(reinterpret_cast<const char*>(&reply), sizeof reply);
-        answer.append(QByteArray(side * side * 4, '\x80'));
-        if (play == "dribbles") {
-            constexpr qsizetype kBuffer = 64 * 1024;
-            for (qsizetype at = 0; at < answer.size(); at += kBuffer) {
-                if (!wire::sendAll(1, answer.constData() + at, size_t(qMin(kBuffer, answer.size() - at)), -1))
-                    return 0;
-                ::usleep(1'400'000);
-            }
-            continue;
-        }
-        if (play != "trickles") {
-            if (!wire::sendAll(1, answer.constData(), size_t(answer.size()), -1))
-                return 0;
-            continue;
-        }
-        for (const char c : answer) {
-            if (!wire::sendAll(1, &c, 1, -1))
-                return 0;
-            QElapsedTimer busy;
-            busy.start();
-            volatile unsigned spin = 0;
-            while (busy.elapsed() < 100)
-                spin = spin + 1;
-        }
-    }
-}
-
 } // namespace
 
 class TestPictureProcess : public QObject {
@@ -285,6 +206,7 @@ private slots:
     }
     void cleanup() {
         qunsetenv(kPlayVariable);
+        qunsetenv(kCostVariable);
         pictures::limitRequestWallTime(0);
         pictures::useDecoderProgram({});
         pictures::endDecoderProcess();
@@ -300,6 +222,207 @@ private slots:
         }
         qputenv(kPlayVariable, play.toLatin1());
         pictures::useDecoderProgram(QCoreApplication::applicationFilePath());
+    }
+
+    // A decoder whose every picture costs `ms` of its processor time.
+    void useDecoderThatCosts(qint64 ms) {
+        qputenv(kCostVariable, QByteArray::number(ms));
+        useDecoderThatPlays(QStringLiteral("costs"));
+    }
+    // A photograph of other bytes for each `n` (a number after its end): one
+    // picture as its plan judges it, other bytes for the batch.
+    QByteArray photoNumber(int n) const { return m_photo + QByteArray::number(n); }
+
+    // What the budget counts is what the pictures cost as measured, not what
+    // their plans promise: a decoder that spends a second on each of a
+    // print's photographs, whose plans say a few milliseconds, spends the
+    // budget in ten of them; after that each is held to what its plan
+    // justifies, cut early and named; what they cost in all stays within the
+    // budget, one picture and the cut ones' bounds.
+    void measuredCostCountsAgainstTheBudget() {
+        constexpr qint64 kCostMs = 1000;
+        constexpr int kPictures = 14;
+        useDecoderThatCosts(kCostMs);
+        const qint64 planned = pictures::planFor(m_photo).costMs;
+        const qint64 justified = PictureBatch::justifiedCpuMs(planned);
+        QVERIFY2(justified + 300 < kCostMs, qPrintable(QString::number(justified)));
+        PictureBatch batch;
+        PictureBatch::Scope open(batch);
+        int decoded = 0, cut = 0;
+        pictures::resetDecoderUse();
+        for (int i = 0; i < kPictures; ++i) {
+            const bool spent = batch.budgetSpent();
+            const qint64 before = pictures::decoderUse().cpuMs;
+            batch.about(QStringLiteral("PHOTO1 %1").arg(i), i);
+            const DecodedPicture d = decodePictureResult(photoNumber(i));
+            const qint64 cpuMs = pictures::decoderUse().cpuMs - before;
+            if (!spent) {
+                QVERIFY2(d.decoded(), qPrintable(QString::number(i)));
+                ++decoded;
+                continue;
+            }
+            ++cut;
+            QCOMPARE(int(d.outcome), int(PictureOutcome::Damaged));
+            QVERIFY2(cpuMs < justified + 150, qPrintable(QStringLiteral("%1: %2 ms").arg(i).arg(cpuMs)));
+        }
+        const qint64 total = pictures::decoderUse().cpuMs;
+        std::printf("  %d decoded, %d cut, %lld ms counted of %lld ms measured\n", decoded, cut,
+                    batch.spentCpuMs(), total);
+        QVERIFY(cut >= 2);
+        QVERIFY(decoded <= int(PictureBatch::kFailureBudgetMs / kCostMs) + 1);
+        QCOMPARE(int(batch.failures().size()), cut);
+        QCOMPARE(batch.failures().back().key.toInt(), kPictures - 1);
+        QVERIFY2(total < PictureBatch::kFailureBudgetMs + kCostMs + cut * (justified + 150),
+                 qPrintable(QString::number(total)));
+    }
+
+    // The same bytes are decoded once in a batch: a picture that failed fails
+    // again at once, named by its row, and a second thread of the batch
+    // asking for bytes another is decoding waits for that outcome.
+    void sameBytesDecodedOnce() {
+        const QByteArray bomb = craftedNamed("png-failing-late.png");
+        pictures::endDecoderProcess();
+        PictureBatch batch;
+        PictureBatch::Scope open(batch);
+        pictures::resetDecoderUse();
+        batch.about(QStringLiteral("PHOTO1 0"), 0);
+        QCOMPARE(int(decodePictureResult(bomb).outcome), int(PictureOutcome::Damaged));
+        const qint64 once = pictures::decoderUse().cpuMs;
+        QVERIFY(once > 0);
+        for (int i = 1; i < 4; ++i) {
+            batch.about(QStringLiteral("PHOTO1 %1").arg(i), i);
+            QCOMPARE(int(decodePictureResult(bomb).outcome), int(PictureOutcome::Damaged));
+        }
+        QCOMPARE(pictures::decoderUse().cpuMs, once);
+        QCOMPARE(int(batch.failures().size()), 4);
+        QCOMPARE(batch.failures()[3].subject, QStringLiteral("PHOTO1 3"));
+        // Two threads of one batch at once, on other bytes of the same kind.
+        const QByteArray other = bomb + "x";
+        PictureBatch ahead[2];
+        for (PictureBatch& a : ahead)
+            a.startAs(batch);
+        PictureOutcome outcome[2] = {PictureOutcome::None, PictureOutcome::None};
+        pictures::resetDecoderUse();
+        {
+            std::vector<std::thread> threads;
+            for (int k = 0; k < 2; ++k)
+                threads.emplace_back([&, k] {
+                    PictureBatch::Scope mine(ahead[k]);
+                    outcome[k] = decodePictureResult(other).outcome;
+                });
+            for (std::thread& t : threads)
+                t.join();
+        }
+        for (int k = 0; k < 2; ++k) {
+            QCOMPARE(int(outcome[k]), int(PictureOutcome::Damaged));
+            ahead[k].addTo(batch);
+        }
+        QCOMPARE(int(batch.failures().size()), 6);
+        const qint64 twice = pictures::decoderUse().cpuMs;
+        QVERIFY2(twice < once * 3 / 2, qPrintable(QStringLiteral("%1 ms, once %2 ms").arg(twice).arg(once)));
+    }
+
+    // A picture its headers show costly counts against the budget when it
+    // decodes, as one that fails does.
+    void costlyThatDecodesCounts() {
+        const QByteArray costly = pngPhotograph(7000, 7000, {6, 8, false});
+        QVERIFY(pictures::planFor(costly).costly);
+        pictures::endDecoderProcess();
+        PictureBatch batch;
+        PictureBatch::Scope open(batch);
+        QVERIFY(decodePictureResult(costly).decoded());
+        QVERIFY2(batch.spentCpuMs() > 100, qPrintable(QString::number(batch.spentCpuMs())));
+        QCOMPARE(batch.spentCpuMs(), batch.measuredCpuMs());
+        QCOMPARE(batch.failedCpuMs(), qint64(0));
+    }
+
+    // The decoder holds a picture to the processor time its request allows.
+    void decoderHoldsThePictureToItsRequest() {
+        const QByteArray costly = pngPhotograph(7000, 7000, {6, 8, false});
+        pictures::endDecoderProcess();
+        pictures::resetDecoderUse();
+        QVERIFY(pictures::decodeApart(costly, QSize(), 60).isNull());
+        const pictures::AskOutcome asked = pictures::takeLastAsk();
+        QCOMPARE(int(asked.outcome), int(PictureOutcome::Damaged));
+        QVERIFY(asked.atBound);
+        QVERIFY2(asked.cpuMs < 200, qPrintable(QString::number(asked.cpuMs)));
+        // Unheld, it decodes.
+        QVERIFY(!pictures::decodeApart(costly, QSize()).isNull());
+    }
+
+    // The chooser takes a picture only when it decoded within what its plan
+    // justifies, as measured: the bound a print holds it to once its budget
+    // is spent. One that costs more is too large to take, never "cut short or
+    // damaged", and never taken to fail at random in a print.
+    void chooserTakesWhatItsPlanJustifies_data() {
+        QTest::addColumn<qint64>("costMs");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("cheap") << qint64(50) << true;
+        QTest::newRow("dearer than its plan") << qint64(1200) << false;
+        QTest::newRow("past the decoder's bound") << qint64(2500) << false;
+    }
+    void chooserTakesWhatItsPlanJustifies() {
+        QFETCH(qint64, costMs);
+        QFETCH(bool, taken);
+        useDecoderThatCosts(costMs);
+        QElapsedTimer t;
+        t.start();
+        const PictureFile f = checkPictureFile(fileOf(QStringLiteral("photo.jpg"), m_photo));
+        std::printf("  %lld ms: %s\n", qint64(t.elapsed()), qPrintable(f.message));
+        if (taken) {
+            QCOMPARE(int(f.status), int(PictureFile::Status::Ok));
+            return;
+        }
+        QCOMPARE(int(f.status), int(PictureFile::Status::TooManyPixels));
+        QVERIFY2(f.message.startsWith(QStringLiteral("photo.jpg is too large to take: ")),
+                 qPrintable(f.message));
+        // Cut at what its plan justifies, not at the decoder's bound.
+        QVERIFY2(t.elapsed() < PictureBatch::justifiedCpuMs(pictures::planFor(m_photo).costMs) + 1500,
+                 qPrintable(QString::number(t.elapsed())));
+    }
+
+    // A decoder starved by a busy machine (its core shared with fifty busy
+    // loops) is still working when the request's wall time ends: its
+    // processor time rises and it waits for a processor, so it goes on and
+    // its picture is shown; one that cannot finish even so is said as the
+    // machine being too busy, never as a fault of the installation.
+    void starvedDecoderGoesOn_data() {
+        QTest::addColumn<qint64>("costMs");
+        QTest::addColumn<qint64>("wallMs");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("finishes past the wall time") << qint64(100) << qint64(1500) << true;
+        QTest::newRow("too busy to finish") << qint64(150) << qint64(200) << false;
+    }
+    void starvedDecoderGoesOn() {
+        QFETCH(qint64, costMs);
+        QFETCH(qint64, wallMs);
+        QFETCH(bool, shown);
+        useDecoderThatCosts(costMs);
+        QFile::remove(dataFile(QStringLiteral("catcherr.txt")));
+        ScriptedMessagesGuard said;
+        const QString file = fileOf(QStringLiteral("photo.jpg"), m_photo);
+        // Started on the busy core (it inherits the test's processor).
+        pictures::endDecoderProcess();
+        pictures::limitRequestWallTime(wallMs);
+        QElapsedTimer t;
+        t.start();
+        PictureFile f;
+        {
+            BusyCore busy(50, 40);
+            f = checkPictureFile(file);
+        }
+        std::printf("  %lld ms: %s\n", qint64(t.elapsed()), qPrintable(f.message));
+        QVERIFY(pictures::installationFault().isEmpty());
+        QCOMPARE(int(said->shown.size()), 0);
+        QVERIFY(!catcherr().contains(QStringLiteral("installed again")));
+        if (shown) {
+            QCOMPARE(int(f.status), int(PictureFile::Status::Ok));
+            QVERIFY2(t.elapsed() > wallMs, qPrintable(QString::number(t.elapsed())));
+            return;
+        }
+        QCOMPARE(int(f.status), int(PictureFile::Status::NotDecoded));
+        QVERIFY2(f.message.contains(QStringLiteral("the computer is too busy")), qPrintable(f.message));
+        QVERIFY2(t.elapsed() < wallMs * 10 + 3000, qPrintable(QString::number(t.elapsed())));
     }
 
     // Started from a program that ignores and blocks SIGPROF and SIGXCPU, the
@@ -467,7 +590,11 @@ private slots:
             const bool spent = batch.budgetSpent();
             const qint64 before = pictures::decoderUse().cpuMs;
             batch.about(QStringLiteral("PHOTO1 %1").arg(i), i);
-            const DecodedPicture d = decodePictureResult(isBomb ? bomb : i % 2 ? m_photo : progressive);
+            // Each bomb of other bytes (a number after its end): the same
+            // bytes would fail at once, unasked.
+            const DecodedPicture d = decodePictureResult(isBomb  ? bomb + QByteArray::number(i)
+                                                         : i % 2 ? m_photo
+                                                                 : progressive);
             const qint64 cpuMs = pictures::decoderUse().cpuMs - before;
             if (!isBomb) {
                 ++genuine;
@@ -545,6 +672,18 @@ private slots:
         }
         for (int k = 0; k < kAtOnce; ++k)
             QCOMPARE(int(status[size_t(k)]), int(PictureFile::Status::Ok));
+        // What is taken decodes within half the decoder's bound of its
+        // processor time, measured alone: the room the busy machine has.
+        pictures::endDecoderProcess();
+        QVERIFY(!pictures::decodeApart(worst, QSize()).isNull());
+        const qint64 aloneMs = pictures::takeLastAsk().cpuMs;
+        std::printf("  alone: %lld ms\n", aloneMs);
+        QVERIFY2(aloneMs <= PictureBatch::kDecoderBoundMs / 2, qPrintable(QString::number(aloneMs)));
+        // Where the chooser's limit of a plan's cost is what bounds it (not
+        // its pixels), it leaves more room still: a picture taken at twice
+        // that limit costs more than this.
+        if (!refused.isEmpty())
+            QVERIFY2(aloneMs <= PictureBatch::kDecoderBoundMs * 2 / 5, qPrintable(QString::number(aloneMs)));
         std::printf("  taken ten times at once in %lld ms\n", qint64(wall.elapsed()));
     }
 

@@ -3,6 +3,9 @@
 // photographs, each under its key, beside a stored length.
 #include "platform/db/Db.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/report/PageModel.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportLayout.h"
 #include "platform/report/ReportPictures.h"
 #include "setup/PictureMakers.h"
 
@@ -80,6 +83,33 @@ inline QByteArray photographJpeg(int seed, const QSize& size) {
     p.drawEllipse(QRectF(size.width() * 0.28, size.height() * 0.2, size.width() * 0.44, size.height() * 0.5));
     p.end();
     return pictures::encoded(img, "jpeg", false, 85);
+}
+
+// The firm's logo, and a student's photograph, stored whole.
+inline void storeLogo(const QByteArray& logo) {
+    storePicture(QStringLiteral("RPT_FIRM"), QStringLiteral("FIRM_ID"), 1, QStringLiteral("LOGO"), logo,
+                 int(logo.size()));
+}
+inline void storePhoto(int student, const QByteArray& photo) {
+    storePicture(QStringLiteral("RPT_PHOTO"), QStringLiteral("STUDENT_ID"), student, QStringLiteral("PHOTO"),
+                 photo, int(photo.size()));
+}
+
+// The photo sheet of the first `students` students, their pictures read.
+inline report::Report photoSheet(db::Db& db, int students) {
+    report::Report r(report::ReportLayout::fromXml(QString::fromUtf8(kPhotoSheet)));
+    r.setRows(photoSheetRows(students));
+    r.setPictures(db, photoSheetPictures());
+    return r;
+}
+
+// The print's store of pictures, as its pages share it.
+inline std::shared_ptr<report::PictureStore> storeOf(const report::Document& doc) {
+    for (const report::Page& p : doc.pages)
+        for (const report::PageItem& it : p.items)
+            if (it.pictures)
+                return it.pictures;
+    return {};
 }
 
 } // namespace telvo::test

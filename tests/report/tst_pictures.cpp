@@ -250,8 +250,9 @@ private slots:
         storePicture(QStringLiteral("RPT_PHOTO"), QStringLiteral("STUDENT_ID"), 2, QStringLiteral("PHOTO"),
                      photo,
                      0); // no length: no picture when the print cuts to it
+        const QByteArray other = test::picturePng(Qt::green);
         storePicture(QStringLiteral("RPT_PHOTO"), QStringLiteral("STUDENT_ID"), 3, QStringLiteral("PHOTO"),
-                     photo, int(photo.size()));
+                     other, int(other.size()));
         // Student 4 has no picture row; a line without a student key.
         QList<QVariantMap> rows = registerRows(4, 1);
         rows << QVariantMap{{QStringLiteral("FIRM_ID"), 1},
@@ -270,6 +271,31 @@ private slots:
             QCOMPARE(int(decodedOf(*doc, QStringLiteral("PHOTO")).size()),
                      length == PictureLength::Whole ? 2 : 1);
         }
+    }
+
+    // Students whose photographs hold the same bytes share one decoded
+    // picture: the same bytes are decoded once in a print.
+    void sameBytesOfManyKeysDecodedOnce() {
+        test::TestDb t(false);
+        createPictureTables(t.db());
+        const QByteArray logo = test::picturePng(Qt::darkRed);
+        storePicture(QStringLiteral("RPT_FIRM"), QStringLiteral("FIRM_ID"), 1, QStringLiteral("LOGO"), logo,
+                     int(logo.size()));
+        for (int s = 1; s <= 6; ++s) {
+            const QByteArray photo = test::picturePng(s <= 3 ? Qt::yellow : Qt::cyan);
+            storePicture(QStringLiteral("RPT_PHOTO"), QStringLiteral("STUDENT_ID"), s,
+                         QStringLiteral("PHOTO"), photo, int(photo.size()));
+        }
+        Report r(ReportLayout::fromXml(QString::fromUtf8(kRegister)));
+        r.setRows(registerRows(6, 2));
+        r.setPictures(t.db(), registerPictures());
+        const auto doc = r.document();
+        QCOMPARE(int(decodedOf(*doc, QStringLiteral("PHOTO")).size()), 2);
+        int photos = 0;
+        for (const Page& p : doc->pages)
+            for (const PageItem* it : test::picturesOn(p))
+                photos += it->source == QLatin1String("PHOTO");
+        QVERIFY(photos >= 6);
     }
 
     // A picture is kept no larger than its box shows at print resolution, and

@@ -30,6 +30,10 @@
 using namespace telvo;
 using namespace telvo::report;
 using telvo::test::createPictureTables;
+using telvo::test::photoSheet;
+using telvo::test::storeLogo;
+using telvo::test::storeOf;
+using telvo::test::storePhoto;
 using telvo::test::storePicture;
 using Answer = MessageService::Answer;
 using telvo::test::pictures::Crafted;
@@ -43,16 +47,6 @@ QByteArray cutPhotograph(int seed) {
     return whole.left(whole.size() / 2);
 }
 
-void storeLogo(const QByteArray& logo) {
-    storePicture(QStringLiteral("RPT_FIRM"), QStringLiteral("FIRM_ID"), 1, QStringLiteral("LOGO"), logo,
-                 int(logo.size()));
-}
-
-void storePhoto(int student, const QByteArray& photo) {
-    storePicture(QStringLiteral("RPT_PHOTO"), QStringLiteral("STUDENT_ID"), student, QStringLiteral("PHOTO"),
-                 photo, int(photo.size()));
-}
-
 // Six students, three to a page: the second's photograph is cut short, the
 // fourth's bytes are no picture, the sixth has none at all (nothing to tell).
 void storeSixStudents() {
@@ -64,28 +58,11 @@ void storeSixStudents() {
     storePhoto(5, test::photographJpeg(5, QSize(240, 300)));
 }
 
-// The photo sheet of the first `students` students, their pictures read.
-Report photoSheet(db::Db& db, int students) {
-    Report r(ReportLayout::fromXml(QString::fromUtf8(test::kPhotoSheet)));
-    r.setRows(test::photoSheetRows(students));
-    r.setPictures(db, test::photoSheetPictures());
-    return r;
-}
-
 Report sixStudents(db::Db& db) {
     return photoSheet(db, 6);
 }
 
 using test::openReportWindow;
-
-// The print's store of pictures, as its pages share it.
-std::shared_ptr<PictureStore> storeOf(const Document& doc) {
-    for (const Page& p : doc.pages)
-        for (const PageItem& it : p.items)
-            if (it.pictures)
-                return it.pictures;
-    return {};
-}
 
 const QString kNamed = QStringLiteral("2 pictures of the report cannot be shown, as they cannot be read:\n"
                                       "STUDENT 2 (page 1)\nSTUDENT 4 (page 2)\n\n");

@@ -470,6 +470,139 @@ private slots:
         QCOMPARE(centreName(*r.target.open()), QStringLiteral("NORTH"));
     }
 
+    // A column the backup holds values of that the installation has since
+    // made a generated one: the table computes it again, and the backup's
+    // values of it are left out and named, never put into a column added
+    // as a plain one.
+    void columnGeneratedSinceIsComputedAgain() {
+        if (!postgres())
+            QSKIP("an embedded database file holds the program's tables alone");
+        ScriptedMessagesGuard msgs;
+        test::TestDb t;
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("school.bkf"));
+        SqlQuery::run(QStringLiteral("INSERT INTO CENTER_MASTER (CENTER_ID, CENTER_NAME, CENTER_CODE, "
+                                     "CENTER_CODE_NUM) VALUES (2, 'NORTH', '02', 7654321)"));
+        onTheInstallation(t, {QStringLiteral("ALTER TABLE CENTER_MASTER ADD COLUMN \"Code Thrice\" BIGINT"),
+                              QStringLiteral("UPDATE CENTER_MASTER SET \"Code Thrice\" = 5")});
+        QVERIFY(test::backUp(t, file));
+        onTheInstallation(t, {QStringLiteral("ALTER TABLE CENTER_MASTER DROP COLUMN \"Code Thrice\""),
+                              QStringLiteral("ALTER TABLE CENTER_MASTER ADD COLUMN \"Code Thrice\" BIGINT "
+                                             "GENERATED ALWAYS AS (CENTER_CODE_NUM * 3) STORED")});
+        setup::clsBackup r;
+        r.setConnection(t.settings());
+        r.setDatabaseName(t.settings().databaseName);
+        r.setFileName(file);
+        QVERIFY2(r.restore(), qPrintable(r.lastError()));
+        QCOMPARE(r.notice(), setup::leftOutWords(file, {QStringLiteral("CENTER_MASTER.\"Code Thrice\"")}));
+        QCOMPARE(
+            SqlQuery::scalar(QStringLiteral("SELECT \"Code Thrice\" FROM CENTER_MASTER WHERE CENTER_ID = 2"))
+                .toLongLong(),
+            22962963);
+        QCOMPARE(
+            SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM CENTER_MASTER WHERE \"Code Thrice\" IS "
+                                            "DISTINCT FROM CENTER_CODE_NUM * 3"))
+                .toInt(),
+            0);
+        QVERIFY(msgs->shown.empty());
+    }
+
+    // The references on the program's tables stay through a restore over
+    // the installation as they were, each with its comment: an
+    // administrator's reference from a program's table to a table of a
+    // schema of his own, and the program's own references with a comment an
+    // administrator gave one; an administrator's table beside the program's
+    // keeps its reference to another schema too.
+    void referencesAndTheirCommentsStay() {
+        if (!postgres())
+            QSKIP("an embedded database file holds the program's tables alone");
+        ScriptedMessagesGuard msgs;
+        Restored r;
+        QVERIFY(r.ready);
+        asAdministrator(
+            r.target.name,
+            {QStringLiteral("CREATE TABLE other_app.codes (code VARCHAR(10) PRIMARY KEY)"),
+             QStringLiteral(
+                 "INSERT INTO other_app.codes SELECT DISTINCT center_code FROM public.center_master "
+                 "WHERE center_code IS NOT NULL"),
+             QStringLiteral("ALTER TABLE public.center_master ADD CONSTRAINT \"Admin's code\" FOREIGN KEY "
+                            "(center_code) REFERENCES other_app.codes (code)"),
+             QStringLiteral("COMMENT ON CONSTRAINT \"Admin's code\" ON public.center_master IS 'Kept by the "
+                            "office''s other program'"),
+             QStringLiteral("CREATE TABLE public.admin_notes (code VARCHAR(10) REFERENCES other_app.codes)"),
+             // A reference of a column whose name holds a comma and a quote.
+             QStringLiteral("ALTER TABLE public.center_master ADD COLUMN \"code, \"\"kept\"\"\" VARCHAR(10) "
+                            "REFERENCES other_app.codes"),
+             QStringLiteral("UPDATE public.center_master SET \"code, \"\"kept\"\"\" = center_code"),
+             QStringLiteral(
+                 "DO $$ DECLARE k record; BEGIN SELECT conname, CAST(conrelid AS regclass) AS t INTO k "
+                 "FROM pg_constraint WHERE contype = 'f' AND connamespace = CAST('public' AS "
+                 "regnamespace) AND conrelid <> CAST('public.admin_notes' AS regclass) AND conname "
+                 "<> 'Admin''s code' ORDER BY conname LIMIT 1; EXECUTE format('COMMENT ON "
+                 "CONSTRAINT %I ON %s IS %L', k.conname, k.t, 'The program''s, noted'); END $$")});
+        const QString references = QStringLiteral(
+            "SELECT string_agg(CAST(CAST(conrelid AS regclass) AS TEXT) || ' ' || conname || ' ' || "
+            "pg_get_constraintdef(oid) || ' ' || CAST(convalidated AS TEXT) || ' ' || "
+            "COALESCE(obj_description(oid, 'pg_constraint'), '-'), E'\\n' ORDER BY CAST(CAST(conrelid AS "
+            "regclass) AS TEXT), conname) FROM pg_constraint WHERE contype = 'f'");
+        const auto now = [&] {
+            db::ConnectionSettings s = test::TestDb::postgresAdmin();
+            s.databaseName = r.target.name;
+            db::Db a;
+            a.open(s);
+            return SqlQuery::scalar(a, references).toString();
+        };
+        const QString before = now();
+        QVERIFY2(before.contains(QStringLiteral("The program's, noted")), qPrintable(before));
+        QVERIFY2(
+            before.contains(QStringLiteral("REFERENCES other_app.codes(code) true Kept by the office's")),
+            qPrintable(before));
+        QString error;
+        QVERIFY2(test::restore(r.t.settings(), r.target, r.file, &error), qPrintable(error));
+        QCOMPARE(now(), before);
+        QCOMPARE(centreName(*r.target.open()), QStringLiteral("NORTH"));
+        QCOMPARE(workSchemasLeft(r.target.name), QStringList());
+        QVERIFY(msgs->shown.empty());
+    }
+
+    // A restore makes the tables in the schema the installation is to be
+    // in, first on the path while they are made, whatever the login's search
+    // path says before it (a path that begins with pg_temp would otherwise
+    // make them temporary tables, gone with the restore's session): into a
+    // database that exists without an installation, and into one it makes.
+    void tablesAreMadeInTheInstallationsSchema_data() {
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("a database without an installation") << true;
+        QTest::newRow("a database the restore makes") << false;
+    }
+    void tablesAreMadeInTheInstallationsSchema() {
+        if (!postgres())
+            QSKIP("an embedded database file is one schema");
+        QFETCH(bool, exists);
+        ScriptedMessagesGuard msgs;
+        test::BackedUpTestDb backedUp;
+        const auto& [t, dir, file, ready] = backedUp;
+        QVERIFY(ready);
+        Target other{t};
+        test::PgRole login{QStringLiteral("CREATEDB")};
+        login.admin.exec(QStringLiteral("ALTER ROLE %1 SET search_path = pg_temp, public").arg(login.name));
+        if (exists) {
+            login.admin.exec(QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(other.name, login.name));
+            asAdministrator(other.name, {QStringLiteral("ALTER SCHEMA public OWNER TO %1").arg(login.name)});
+        }
+        QString error;
+        QVERIFY2(test::restore(login.settings(), other, file, &error), qPrintable(error));
+        db::ConnectionSettings s = login.settings();
+        s.databaseName = other.name;
+        db::Db d;
+        d.open(s);
+        QCOMPARE(db::Catalogue::tableSchemas(d).value(QStringLiteral("CENTER_MASTER")),
+                 QStringLiteral("public"));
+        QCOMPARE(db::Catalogue::tableSchemas(d).value(QStringLiteral("TELVO_SCHEMA")),
+                 QStringLiteral("public"));
+        QCOMPARE(workSchemasLeft(other.name), QStringList());
+    }
+
     // A database that holds tables of the program's names but no
     // installation of it: they are not the program's, and the restore
     // leaves them as they are.

@@ -365,6 +365,32 @@ private slots:
         QVERIFY(msgs->shown.empty());
     }
 
+    // A connection opened again (as after a lost connection) goes on from
+    // the mark it had read before: a restore meanwhile is still news to its
+    // next save, which is refused in the restore's words, and the save after
+    // it goes into the restored database.
+    void connectionOpenedAgainKeepsTheMarkItHad() {
+        ScriptedMessagesGuard msgs;
+        test::BackedUpTestDb backedUp;
+        const auto& [t, dir, file, ready] = backedUp;
+        QVERIFY(ready);
+        db::Db w;
+        w.open(t.settings());
+        QString error;
+        QVERIFY2(restoreOver(t, file, &error), qPrintable(error));
+        w.close();
+        w.open(t.settings());
+        try {
+            db::Transaction tx(w);
+            QFAIL("the save after the restore was not told of it");
+        } catch (const db::DbError& e) {
+            QCOMPARE(e.number(), db::kDbRestored);
+        }
+        db::Transaction again(w);
+        again.commit();
+        QVERIFY(msgs->shown.empty());
+    }
+
     // A save kept open past the restore's wait: the restore says another
     // workstation was using the database, and the database keeps its rows.
     // (The wait is lowered from its minute here.)

@@ -10,6 +10,7 @@ constexpr qint32 None = 0;
 constexpr qint32 Overflow = 6;
 constexpr qint32 InvalidProperty = 380; // a field's validation refused its value
 constexpr qint32 InvalidIndex = 381;    // e.g. the key of a list in which nothing is chosen
+constexpr qint32 FileAccess = 75;       // a path or file the program cannot reach
 constexpr qint32 CannotConnect = qint32(0x80004005u);
 constexpr qint32 LoginRefused = qint32(0x80040E4Du);
 constexpr qint32 DuplicateKey = qint32(0x80040E21u);

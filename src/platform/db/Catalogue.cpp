@@ -2,6 +2,8 @@
 
 #include "platform/db/SqlQuery.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 
 namespace telvo::db {
@@ -26,6 +28,15 @@ int widthOfType(const QString& type) {
                                        QRegularExpression::CaseInsensitiveOption);
     const auto m = re.match(type);
     return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+// The names of a JSON array the server made of them: exact whatever they
+// hold (a comma, a quote).
+QStringList jsonTexts(const QVariant& json) {
+    QStringList out;
+    for (const QJsonValue& v : QJsonDocument::fromJson(json.toString().toUtf8()).array())
+        out << v.toString();
+    return out;
 }
 
 QStringList firstColumn(SqlQuery& q) {
@@ -73,18 +84,35 @@ QMap<QString, QString> Catalogue::tableSchemas(Db& db) {
 }
 
 QList<CatalogueColumn> Catalogue::columns(Db& db, const QString& table) {
+    // PostgreSQL: a domain's base type is followed through every domain it
+    // rests on; the type's category and the column's array-ness come from
+    // that base type, never from a word of its name.
     SqlQuery q(db,
                db.dialect().isSqlite()
                    ? QStringLiteral("SELECT name, type FROM pragma_table_info(:t) ORDER BY cid NULLS FIRST")
-                   : QStringLiteral("SELECT a.attname, format_type(a.atttypid, a.atttypmod) FROM %1 "
-                                    "JOIN pg_attribute a ON a.attrelid = c.oid WHERE a.attnum > 0 AND "
-                                    "NOT a.attisdropped AND %2 ORDER BY a.attnum NULLS FIRST")
+                   : QStringLiteral("SELECT a.attname, format_type(a.atttypid, a.atttypmod), b.oid, "
+                                    "b.typcategory, (a.attndims > 0 OR b.typcategory = 'A') FROM %1 "
+                                    "JOIN pg_attribute a ON a.attrelid = c.oid CROSS JOIN LATERAL (WITH "
+                                    "RECURSIVE d(oid, base, depth) AS (SELECT t.oid, t.typbasetype, 0 FROM "
+                                    "pg_type t WHERE t.oid = a.atttypid UNION ALL SELECT t.oid, "
+                                    "t.typbasetype, d.depth + 1 FROM pg_type t JOIN d ON t.oid = d.base "
+                                    "WHERE d.base <> 0) SELECT oid FROM d ORDER BY depth DESC LIMIT 1) bt "
+                                    "JOIN pg_type b ON b.oid = bt.oid WHERE a.attnum > 0 AND NOT "
+                                    "a.attisdropped AND %2 ORDER BY a.attnum NULLS FIRST")
                          .arg(kTableAndSchema, kNamed));
     q.bind(QStringLiteral(":t"), table).exec();
     QList<CatalogueColumn> out;
+    const bool postgres = db.dialect().isPostgres();
     while (q.next()) {
         const QString type = q.value(1).toString();
-        out.push_back({q.value(0).toString(), type, widthOfType(type)});
+        CatalogueColumn c{q.value(0).toString(), type, widthOfType(type), 0, QChar(), false};
+        if (postgres) {
+            c.baseType = quint32(q.value(2).toLongLong());
+            const QString category = q.value(3).toString();
+            c.category = category.isEmpty() ? QChar() : category.at(0);
+            c.array = q.value(4).toBool();
+        }
+        out.push_back(c);
     }
     return out;
 }
@@ -129,12 +157,13 @@ std::vector<DeclaredReference> Catalogue::declaredReferences(Db& db) {
         return out;
     SqlQuery q(db, QStringLiteral(
                        "SELECT c.relname, k.conname, pg_get_constraintdef(k.oid), p.relname, "
-                       "(SELECT string_agg(a.attname, ',' ORDER BY m.i NULLS FIRST) FROM unnest(k.conkey) "
+                       "(SELECT json_agg(a.attname ORDER BY m.i NULLS FIRST) FROM unnest(k.conkey) "
                        "WITH ORDINALITY "
                        "m(num, i) JOIN pg_attribute a ON a.attrelid = k.conrelid AND a.attnum = m.num), "
-                       "(SELECT string_agg(a.attname, ',' ORDER BY m.i NULLS FIRST) FROM unnest(k.confkey) "
+                       "(SELECT json_agg(a.attname ORDER BY m.i NULLS FIRST) FROM unnest(k.confkey) "
                        "WITH ORDINALITY "
-                       "m(num, i) JOIN pg_attribute a ON a.attrelid = k.confrelid AND a.attnum = m.num) "
+                       "m(num, i) JOIN pg_attribute a ON a.attrelid = k.confrelid AND a.attnum = m.num), "
+                       "CAST(CAST(k.confrelid AS regclass) AS TEXT), obj_description(k.oid, 'pg_constraint') "
                        "FROM pg_constraint k JOIN pg_class c ON c.oid = k.conrelid "
                        "JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_class p ON p.oid = k.confrelid "
                        "WHERE k.contype = 'f' AND ") +
@@ -142,8 +171,8 @@ std::vector<DeclaredReference> Catalogue::declaredReferences(Db& db) {
     q.exec();
     while (q.next())
         out.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                       q.value(3).toString(), q.value(4).toString().split(QLatin1Char(',')),
-                       q.value(5).toString().split(QLatin1Char(','))});
+                       q.value(3).toString(), jsonTexts(q.value(4)), jsonTexts(q.value(5)),
+                       q.value(6).toString(), q.value(7).toString()});
     return out;
 }
 
@@ -170,7 +199,25 @@ QString Catalogue::searchPath(Db& db) {
 QString Catalogue::creationSchema(Db& db) {
     if (db.dialect().isSqlite())
         return QStringLiteral("main");
-    return SqlQuery::scalar(db, QStringLiteral("SELECT current_schema()")).toString();
+    // Never the session's temporary schema: a path that names pg_temp first
+    // would make the program's tables temporary ones, gone with the session
+    // (a schema of the pg_temp_ names is the server's alone).
+    return SqlQuery::scalar(db, QStringLiteral("SELECT s.n FROM unnest(current_schemas(false)) WITH ORDINALITY "
+                                               "s(n, i) WHERE s.n NOT LIKE 'pg\\_temp\\_%' ORDER BY s.i "
+                                               "LIMIT 1"))
+        .toString();
+}
+
+void Catalogue::putCreationSchemaFirst(Db& db) {
+    if (db.dialect().isSqlite())
+        return;
+    const QString schema = creationSchema(db);
+    if (schema.isEmpty())
+        return;
+    SqlQuery::scalar(db,
+                     QStringLiteral("SELECT set_config('search_path', format('%I', CAST(:s AS TEXT)) || ', ' || "
+                                    "current_setting('search_path'), true)"),
+                     {{QStringLiteral(":s"), schema}});
 }
 
 void Catalogue::makeCreationSchema(Db& db) {

@@ -14,6 +14,14 @@ struct CatalogueColumn {
     QString name;  // as the database names it (lower case on PostgreSQL)
     QString type;  // the declared type ("VARCHAR(50)", "character varying", "BIGINT")
     int width = 0; // the most characters a text column takes; 0 when not limited
+    // PostgreSQL: what the catalogue says of the type, a domain's base type
+    // (through every domain) standing for the domain: the base type's oid,
+    // its category (pg_type.typcategory: 'N' numeric, 'A' array, 'S'
+    // string...), and whether the column holds arrays (of any dimensions).
+    // 0, a null character and false on SQLite, whose declared type is `type`.
+    quint32 baseType = 0;
+    QChar category;
+    bool array = false;
 };
 
 // A reference (foreign key) declared on a table of ours (PostgreSQL).
@@ -24,6 +32,10 @@ struct DeclaredReference {
     QString parent;
     QStringList columns;
     QStringList parentColumns;
+    // The referenced table as the server names it where the search path of
+    // the reading did not reach it: schema-qualified where needed.
+    QString parentQualified;
+    QString comment; // the constraint's comment; null when it has none
 };
 
 // Every question the program asks the database about its own tables: whether
@@ -62,8 +74,8 @@ public:
     // PostgreSQL: the login's search path as the server reads it; empty on SQLite.
     static QString searchPath(Db& db);
     // PostgreSQL: the schema a table of that name is created in now (the
-    // first schema of the search path that exists; empty when none does);
-    // "main" on SQLite.
+    // first schema of the search path that exists, the session's temporary
+    // schema aside; empty when none does); "main" on SQLite.
     static QString creationSchema(Db& db);
     // PostgreSQL, in a database the program has just created for the login:
     // when no schema of the login's search path exists there (a path that
@@ -72,6 +84,11 @@ public:
     // session of the login looks for them. Nothing when one exists, and
     // nothing on SQLite.
     static void makeCreationSchema(Db& db);
+    // PostgreSQL, inside a transaction: for the rest of it, the schema
+    // creationSchema() names stands first on the search path, so the tables
+    // made meanwhile go there whatever the login's path begins with (a
+    // pg_temp first would make them temporary). Nothing on SQLite.
+    static void putCreationSchemaFirst(Db& db);
 };
 
 } // namespace telvo::db

@@ -70,16 +70,22 @@ QImage decodePicture(const QByteArray& bytes, const QSize& box) {
 
 namespace {
 
+// What one picture cost the decoder, as measured, beside what its plan said.
+struct Spent {
+    qint64 cpuMs = 0;
+    qint64 plannedMs = 0;
+    bool costly = false;
+};
+
 // Stored bytes are judged as a chosen file is: the size, the headers, the
 // whole picture; only then decoded, in the decoder process. A judgement or
-// a decoding the decoder could not answer says why. `cpuMs` is what the
-// decoder's processor spent on the picture, `costly` whether its headers show
-// it costly; such a picture is not decoded once `batch` has spent its
-// failure budget.
+// a decoding the decoder could not answer says why. `spent` hears what the
+// decoder's processor spent on the picture and what its plan said; a costly
+// picture is not decoded once `batch` has spent its failure budget, and any
+// other is decoded held to the bound the batch gives it (cpuBoundFor).
 DecodedPicture decodedHere(const QByteArray& bytes, const QSize& box, const PictureBatch* batch,
-                           qint64* cpuMs, bool* costly) {
-    *cpuMs = 0;
-    *costly = false;
+                           const QByteArray& digest, Spent* spent) {
+    *spent = {};
     if (bytes.isEmpty())
         return {};
     if (bytes.size() > kPictureFileLimit)
@@ -87,15 +93,16 @@ DecodedPicture decodedHere(const QByteArray& bytes, const QSize& box, const Pict
     pictures::takeLastAsk();
     const Plan plan = planFor(bytes);
     const pictures::AskOutcome judged = pictures::takeLastAsk();
-    *cpuMs = judged.cpuMs;
-    *costly = plan.costly;
+    spent->cpuMs = judged.cpuMs;
+    spent->plannedMs = plan.costMs;
+    spent->costly = plan.costly;
     if (judged.outcome != PictureOutcome::None && judged.outcome != PictureOutcome::Decoded)
         return {QImage(), judged.outcome};
     if (!plan.decodable() || (plan.costly && batch && batch->budgetSpent()))
         return {QImage(), PictureOutcome::Damaged};
-    QImage image = pictures::decodeApart(bytes, box);
+    QImage image = pictures::decodeApart(bytes, box, batch ? batch->cpuBoundFor(digest, plan.costMs) : 0);
     const pictures::AskOutcome asked = pictures::takeLastAsk();
-    *cpuMs += asked.cpuMs;
+    spent->cpuMs += asked.cpuMs;
     if (!image.isNull())
         return {std::move(image), PictureOutcome::Decoded};
     return {QImage(), asked.outcome == PictureOutcome::Decoded || asked.outcome == PictureOutcome::None
@@ -107,18 +114,25 @@ DecodedPicture decodedHere(const QByteArray& bytes, const QSize& box, const Pict
 
 DecodedPicture decodePictureResult(const QByteArray& bytes, const QSize& box) {
     PictureBatch* batch = PictureBatch::current();
-    if (batch && batch->givenUp() && !bytes.isEmpty()) {
+    Spent spent;
+    if (!batch || bytes.isEmpty())
+        return decodedHere(bytes, box, nullptr, {}, &spent);
+    if (batch->givenUp()) {
         batch->record(PictureOutcome::GivenUp, 0);
         return {QImage(), PictureOutcome::GivenUp};
     }
-    qint64 cpuMs = 0;
-    bool costly = false;
-    DecodedPicture out = decodedHere(bytes, box, batch, &cpuMs, &costly);
-    if (batch) {
-        batch->record(out.outcome, cpuMs, costly);
-        if (out.outcome == PictureOutcome::Installation)
-            batch->decoderFailed(pictures::installationFault());
+    // Bytes the batch met before and could not show are not decoded again.
+    const QByteArray digest = PictureBatch::digestOf(bytes);
+    if (const std::optional<PictureOutcome> known = batch->claim(digest)) {
+        batch->record(*known, 0);
+        return {QImage(), *known};
     }
+    PictureBatch::Claim claim(batch, digest);
+    DecodedPicture out = decodedHere(bytes, box, batch, digest, &spent);
+    batch->record(out.outcome, spent.cpuMs, spent.plannedMs, spent.costly, digest);
+    claim.settled();
+    if (out.outcome == PictureOutcome::Installation)
+        batch->decoderFailed(pictures::installationFault());
     return out;
 }
 
@@ -198,10 +212,27 @@ PictureFile checkPictureFile(const QString& path) {
     };
     if (!plan.whole)
         return damaged();
-    out.image = pictures::decodeApart(out.bytes, QSize());
-    const PictureOutcome asked = pictures::takeLastAsk().outcome;
-    if (out.image.isNull() && (asked == PictureOutcome::Stalled || asked == PictureOutcome::Installation))
-        return notDecoded(asked);
+    // Decoded once held to the bound a print gives it once its budget is
+    // spent (what its plan justifies), and taken only when it decoded within
+    // that bound as measured on the decoder: what is taken is shown on every
+    // print, at any load, whatever its plan said of it, and a picture its
+    // plan prices below its cost is refused here rather than at random later.
+    out.image = pictures::decodeApart(out.bytes, QSize(), PictureBatch::justifiedCpuMs(plan.costMs));
+    const pictures::AskOutcome asked = pictures::takeLastAsk();
+    if (out.image.isNull() && asked.busy)
+        return refuse(PictureFile::Status::NotDecoded,
+                      QStringLiteral("%1 could not be read now: the computer is too busy to decode it. "
+                                     "Please choose it again when it is less busy.")
+                          .arg(name));
+    if (out.image.isNull() &&
+        (asked.outcome == PictureOutcome::Stalled || asked.outcome == PictureOutcome::Installation))
+        return notDecoded(asked.outcome);
+    if (asked.atBound || asked.cpuMs > PictureBatch::justifiedCpuMs(plan.costMs))
+        return refuse(
+            PictureFile::Status::TooManyPixels,
+            QStringLiteral("%1 is too large to take: its %2 x %3 pixels take longer to decode "
+                           "than a picture may.")
+                .arg(name, QString::number(plan.judged.width()), QString::number(plan.judged.height())));
     if (out.image.isNull())
         return damaged();
     out.status = PictureFile::Status::Ok;

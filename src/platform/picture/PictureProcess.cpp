@@ -52,12 +52,26 @@ constexpr size_t kReplyProgressBytes = 64 * 1024;
 // time, and the operating system's limit a few seconds later; should both
 // fail, the program ends a decoder that has used this much on one request.
 constexpr qint64 kRequestCpuMs = 8000;
+// A request held to less than the decoder's bound: the decoder's timer ends
+// it there, and the program ends it this much later should it go on.
+constexpr qint64 kHeldCpuGraceMs = 500;
 // Neither rule above ends a decoder that makes a little progress now and then
 // (a pipe's buffer every second, or a tick of processor time, and never an
 // answer): the wall time of the whole request does (kRequestWallMs).
 std::atomic<qint64> g_requestWallMs{kRequestWallMs};
+// A decoder still working at the wall time is not ended there: working is
+// what its threads show over the last kWorkWindowMs, processor time used or
+// waited for (the scheduler's count of both) for at least half of it, and
+// its processor time rising. So a decoder starved by a busy machine goes on,
+// its processor time its bound; one that sips the processor now and then and
+// never answers is ended at the wall time. Not past kBusyWallFactor times
+// the wall time even so, and then said as the machine being too busy.
+constexpr qint64 kWorkWindowMs = 1000;
+constexpr qint64 kBusyWallFactor = 10;
 // How long a decoder that closed its socket may take to end before it is ended.
 constexpr int kEndingMs = 2000;
+// The decoder's own bound of one picture's processor time.
+constexpr qint64 kDecoderBoundMs = 2000;
 // The error number an installation fault is logged with: a file not found.
 constexpr qint32 kInstallationFault = 53;
 
@@ -192,13 +206,16 @@ public:
         ended.started += m_use.started;
     }
 
-    QImage decode(const QByteArray& bytes, const QSize& box) {
+    QImage decode(const QByteArray& bytes, const QSize& box, qint64 cpuLimitMs) {
         QImage image;
+        m_cpuLimitMs = cpuLimitMs > 0 && cpuLimitMs < kDecoderBoundMs ? cpuLimitMs : 0;
         ask(bytes, wire::Request::Decode, box, [&](bool& answered) { image = decoded(answered); });
+        m_cpuLimitMs = 0;
         return image;
     }
 
     Plan judge(const QByteArray& bytes) {
+        m_cpuLimitMs = 0;
         Plan plan;
         ask(bytes, wire::Request::Judge, {}, [&](bool& answered) {
             wire::Judged j;
@@ -259,6 +276,16 @@ private:
     size_t m_movedSinceProgress = 0;
     bool m_replying = false; // the first byte of the reply has come
     bool m_stalled = false, m_overspent = false;
+    // The processor time the request under way may take, when held to less
+    // than the decoder's bound (0: that bound).
+    qint64 m_cpuLimitMs = 0;
+    // The scheduler's count of the decoder's work over the window under way:
+    // its start, and whether the window before it showed it working.
+    QElapsedTimer m_sinceWindow;
+    qint64 m_windowWorkNs = 0, m_windowCpuNs = 0;
+    bool m_working = false;
+    bool m_windowClosed = false; // a whole window of the request has been looked at
+    bool m_busy = false;         // ended at the wall time while still working
     // The wall time of the request under way, the restart and the program's
     // own picture it may take included, and its bound.
     QElapsedTimer m_sinceAsked;
@@ -273,8 +300,35 @@ private:
         m_ticks = proc::lookAt(m_pid).cpuTicks;
         m_requestTicks = std::max<qint64>(0, m_ticks);
         m_sinceLook.start();
+        // The first window begins at the first look: a picture answered
+        // within a look costs no reading of the scheduler's counts.
+        m_sinceWindow.invalidate();
+        m_working = m_windowClosed = false;
         progressed();
     }
+    void beginWindow() {
+        const proc::Scheduled now = proc::scheduled(m_pid);
+        m_windowCpuNs = now.cpuNs;
+        m_windowWorkNs = now.cpuNs + now.waitNs;
+        m_sinceWindow.start();
+    }
+    // Closes the window under way once it is whole: whether the decoder
+    // worked, or wanted to, for most of it, its processor time rising.
+    void lookAtWork() {
+        if (!m_sinceWindow.isValid()) {
+            beginWindow();
+            return;
+        }
+        const qint64 wallMs = m_sinceWindow.elapsed();
+        if (wallMs < kWorkWindowMs)
+            return;
+        const proc::Scheduled now = proc::scheduled(m_pid);
+        const qint64 workNs = now.cpuNs + now.waitNs - m_windowWorkNs;
+        m_working = now.cpuNs > m_windowCpuNs && workNs * 2 >= wallMs * 1'000'000;
+        m_windowClosed = true;
+        beginWindow();
+    }
+    qint64 cpuBoundMs() const { return m_cpuLimitMs > 0 ? m_cpuLimitMs + kHeldCpuGraceMs : kRequestCpuMs; }
     void progressed() {
         m_sinceProgress.start();
         m_movedSinceProgress = 0;
@@ -316,7 +370,8 @@ private:
         } else if (!m_replying && (look.state == 'R' || look.state == 'D' || proc::anyThreadWorking(m_pid))) {
             progressed(); // waiting for a processor or the disk: working, on a busy machine
         }
-        if (proc::ticksMs(m_ticks - m_requestTicks) > kRequestCpuMs) {
+        lookAtWork();
+        if (proc::ticksMs(m_ticks - m_requestTicks) > cpuBoundMs()) {
             m_overspent = true;
             return false;
         }
@@ -329,11 +384,21 @@ private:
 
     // Whether the request has taken its whole wall time: looked at before
     // every wait, so that not even a decoder whose bytes come steadily holds
-    // the program past it.
+    // the program past it. A decoder still working then goes on, up to
+    // kBusyWallFactor times that wall time (stillWorking ends it at its
+    // processor time).
     bool overdue() {
-        if (!m_overdue && m_sinceAsked.elapsed() >= m_askLimitMs)
-            m_overdue = true;
-        return m_overdue;
+        if (m_overdue)
+            return true;
+        const qint64 elapsed = m_sinceAsked.elapsed();
+        if (elapsed < m_askLimitMs)
+            return false;
+        // Whether it works is known once a whole window has been looked at.
+        if (m_pid > 0 && (m_working || !m_windowClosed) && elapsed < m_askLimitMs * kBusyWallFactor)
+            return false;
+        m_overdue = true;
+        m_busy = m_pid > 0 && m_working;
+        return true;
     }
 
     bool ready(int fd, short events) {
@@ -592,6 +657,7 @@ private:
         request.mode = mode;
         request.boxWidth = box.isValid() ? box.width() : 0;
         request.boxHeight = box.isValid() ? box.height() : 0;
+        request.cpuLimitMs = qint32(m_cpuLimitMs);
         bool answered = false;
         if (send(&request, sizeof request) && send(bytes.constData(), size_t(bytes.size())))
             read(answered);
@@ -609,11 +675,17 @@ private:
             return overspent ? Attempt::Overspent : Attempt::NotToBlame;
         }
         // It ended, or answered out of step: the next picture starts another.
-        return reap(false) == Ending::FromOutside ? Attempt::NotToBlame : Attempt::EndedItself;
+        if (reap(false) == Ending::FromOutside)
+            return Attempt::NotToBlame;
+        // Its processor timer or limit ended it: at its bound.
+        m_overspent = WIFSIGNALED(m_lastStatus) &&
+                      (WTERMSIG(m_lastStatus) == SIGPROF || WTERMSIG(m_lastStatus) == SIGXCPU);
+        return Attempt::EndedItself;
     }
 
     // Whether a new decoder decodes the program's own picture.
     bool decodesOwnPicture() {
+        m_cpuLimitMs = 0;
         QImage image;
         auto read = [&](bool& answered) { image = decoded(answered); };
         return attempt(ownPicture(), wire::Request::Decode, QSize(), read) == Attempt::Answered &&
@@ -631,7 +703,7 @@ private:
     template <typename Read>
     void ask(const QByteArray& bytes, wire::Request::Mode mode, const QSize& box, Read read) {
         m_fault.clear();
-        m_overdue = false;
+        m_overdue = m_busy = false;
         m_askLimitMs = requestWallLimitMs();
         m_sinceAsked.start();
         Attempt a = attempt(bytes, mode, box, read);
@@ -643,7 +715,7 @@ private:
             return;
         case Attempt::Overspent:
         case Attempt::EndedItself:
-            t_lastAsk = {PictureOutcome::Damaged, endedRequestCpuMs()};
+            t_lastAsk = {PictureOutcome::Damaged, endedRequestCpuMs(), m_overspent};
             return;
         case Attempt::NotToBlame: {
             // It stopped on this picture twice: the program's own picture
@@ -667,6 +739,13 @@ private:
                 m_fault = QStringLiteral("The picture decoder was ended as it started, twice.");
             break;
         case Attempt::Overdue:
+            if (m_busy) {
+                // Still working when the wall time ended it: the machine is
+                // too busy now, which is no fault of the installation.
+                t_lastAsk = {PictureOutcome::Stalled, endedRequestCpuMs(), false, true};
+                return;
+            }
+            break;
         case Attempt::StartFault:
             break;
         }
@@ -716,10 +795,10 @@ DecoderProcess& threadDecoder() {
 
 } // namespace
 
-QImage decodeApart(const QByteArray& bytes, const QSize& box) {
+QImage decodeApart(const QByteArray& bytes, const QSize& box, qint64 cpuLimitMs) {
     if (bytes.isEmpty() || bytes.size() > kPictureFileLimit)
         return {};
-    return threadDecoder().decode(bytes, box);
+    return threadDecoder().decode(bytes, box, cpuLimitMs);
 }
 
 Plan planApart(const QByteArray& bytes) {

@@ -18,7 +18,9 @@ namespace telvo::pictures {
 // stopped making progress (no processor time used, no thread at work and
 // less than a megabyte moved for a second and a half: a reply that trickles
 // is a stall), has ended, or is still at one request after
-// requestWallLimitMs(), which no picture takes. A picture whose decoding faults or meets a limit
+// requestWallLimitMs() without working (one the system shows running or
+// waiting for a processor, its processor time rising, goes on up to ten
+// times that, and is then said as the machine being too busy). A picture whose decoding faults or meets a limit
 // there is a picture that cannot be read: a null image, and the program goes
 // on. Each thread keeps one such process and hands it every picture it
 // decodes (a screen's, a print's), starting another when one has ended; one
@@ -30,7 +32,10 @@ namespace telvo::pictures {
 
 // Decodes `bytes` there, to at most kDecodedSideLimit on its longest side and
 // within `box` when that is valid. The bytes are judged by the caller first.
-QImage decodeApart(const QByteArray& bytes, const QSize& box);
+// `cpuLimitMs`, when above 0 and below the decoder's own bound, holds the
+// picture to that much of the decoder's processor time instead: the decoder
+// ends itself there, and the program ends it should it go on.
+QImage decodeApart(const QByteArray& bytes, const QSize& box, qint64 cpuLimitMs = 0);
 
 struct Plan;
 // The judgement of a bitmap or of a picture of another format than JPEG,
@@ -44,10 +49,16 @@ Plan planApart(const QByteArray& bytes);
 // when it ended on the picture (a fault or one of its limits); Stalled when
 // it stopped on the picture twice, yet a new one decodes a picture of the
 // program's own; or Installation. `cpuMs`: the decoder's processor time the
-// request took.
+// request took, as the system counts it. `atBound`: it was ended at the
+// processor time the picture may take (the decoder's own bound or the one
+// asked for), having worked all of it. `busy`: it was still working when the
+// request's wall time ended it, its processor time rising, yet too slowly:
+// the machine was too busy, and it is said so (busyText()).
 struct AskOutcome {
     PictureOutcome outcome = PictureOutcome::None;
     qint64 cpuMs = 0;
+    bool atBound = false;
+    bool busy = false;
 };
 AskOutcome takeLastAsk();
 

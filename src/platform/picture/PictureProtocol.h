@@ -18,7 +18,8 @@ namespace telvo::pictures::wire {
 // The decoder's first words, once it has loaded its readers and set its
 // limits, before it reads any picture.
 struct Hello {
-    static constexpr quint32 kMagic = 0x54504431; // "TPD1"
+    // "TPD2": its requests carry the processor time a picture may take.
+    static constexpr quint32 kMagic = 0x54504432;
     quint32 magic = kMagic;
     quint32 size = sizeof(Hello); // another version's greeting has another size
     qint64 restKb = 0;            // its resident memory at rest (VmHWM), in KB
@@ -29,6 +30,9 @@ struct Request {
     quint32 size = 0; // the picture's bytes that follow
     qint32 mode = Decode;
     qint32 boxWidth = 0, boxHeight = 0;
+    // The processor time the picture may take, in milliseconds, when less
+    // than the decoder's own bound; 0: that bound.
+    qint32 cpuLimitMs = 0;
 };
 
 // The reply to Judge: what the image reader's handler read of the header.

@@ -101,6 +101,39 @@ inline bool anyThreadWorking(pid_t pid) {
     return working;
 }
 
+// What the scheduler counts of a process's threads: the processor time they
+// ran and the time they waited on a run queue for a processor, in
+// nanoseconds (/proc/<pid>/task/*/schedstat); 0 and 0 when it cannot be read.
+struct Scheduled {
+    qint64 cpuNs = 0;
+    qint64 waitNs = 0;
+};
+
+inline Scheduled scheduled(pid_t pid) {
+    Scheduled out;
+    char dirPath[64];
+    std::snprintf(dirPath, sizeof dirPath, "/proc/%d/task", int(pid));
+    DIR* dir = ::opendir(dirPath);
+    if (!dir)
+        return out;
+    while (const dirent* e = ::readdir(dir)) {
+        if (e->d_name[0] < '0' || e->d_name[0] > '9')
+            continue;
+        char path[sizeof dirPath + sizeof e->d_name + 16];
+        std::snprintf(path, sizeof path, "%s/%s/schedstat", dirPath, e->d_name);
+        char buf[128];
+        if (readSmall(path, buf, sizeof buf) <= 0)
+            continue;
+        char* end = nullptr;
+        const long long ran = std::strtoll(buf, &end, 10);
+        const long long waited = std::strtoll(end, nullptr, 10);
+        out.cpuNs += ran;
+        out.waitNs += waited;
+    }
+    ::closedir(dir);
+    return out;
+}
+
 // A "Key:   123 kB" figure of /proc/<pid>/status ("self" for this process),
 // in KB; -1 when it cannot be read.
 inline qint64 statusKb(const char* pid, const char* key) {

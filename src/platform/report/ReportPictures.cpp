@@ -521,6 +521,7 @@ void PictureStore::read(db::Db& db, const PictureQuery& q, const std::vector<con
     // print of one picture (a receipt's logo) finds already started; the
     // threads ahead start with a second.
     bool first = true;
+    QHash<QByteArray, int> sameBytes; // the stored picture of each digest read
     for (const RowSet* set : rows) {
         const int k = set ? set->columnIndex(q.keyColumn) : -1;
         if (k < 0)
@@ -537,9 +538,19 @@ void PictureStore::read(db::Db& db, const PictureQuery& q, const std::vector<con
             read->bind(QStringLiteral(":key"), key).exec();
             const QByteArray bytes = pictureRead(*read);
             read->finish();
+            // Keys whose pictures hold the same bytes share one stored
+            // picture: it is decoded once, however many rows show it.
+            const QByteArray digest = bytes.isEmpty() ? QByteArray() : PictureBatch::digestOf(bytes);
+            if (const auto same = sameBytes.constFind(digest); same != sameBytes.cend()) {
+                keyed.pictures.insert(text, *same);
+                continue;
+            }
             // Only the picture's size and the key to read it again by stay;
             // its bytes go with this turn.
-            keyed.pictures.insert(text, add(Stored{column, query, key, {}, {}}, bytes, !first));
+            const int stored = add(Stored{column, query, key, {}, {}}, bytes, !first);
+            keyed.pictures.insert(text, stored);
+            if (stored >= 0)
+                sameBytes.insert(digest, stored);
             first = false;
         }
     }

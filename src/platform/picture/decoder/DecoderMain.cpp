@@ -105,13 +105,15 @@ void limitMemory() {
 // (every thread) armed before the picture and stopped after it; when it runs
 // out, its signal ends the process. The processor-time limit stands behind it
 // at a few seconds more, should the timer ever be missed.
+// A request may hold its picture to less (`limitMs` above 0).
 constexpr int kPictureCpuMs = kPictureCpuSeconds * 1000 - 50;
 
-void armProcessorTime(bool on) {
+void armProcessorTime(bool on, qint32 limitMs = 0) {
     itimerval t{};
     if (on) {
-        t.it_value.tv_sec = kPictureCpuMs / 1000;
-        t.it_value.tv_usec = (kPictureCpuMs % 1000) * 1000;
+        const int ms = limitMs > 0 && limitMs < kPictureCpuMs ? int(limitMs) : kPictureCpuMs;
+        t.it_value.tv_sec = ms / 1000;
+        t.it_value.tv_usec = (ms % 1000) * 1000;
         rusage u{};
         getrusage(RUSAGE_SELF, &u);
         rlimit r{};
@@ -196,7 +198,7 @@ int main(int argc, char** argv) {
         QByteArray bytes(qsizetype(request.size), Qt::Uninitialized);
         if (!wire::receiveAll(0, bytes.data(), size_t(bytes.size()), kIdleMs))
             return 0;
-        armProcessorTime(true);
+        armProcessorTime(true, request.mode == wire::Request::Decode ? request.cpuLimitMs : 0);
         if (request.mode == wire::Request::Judge) {
             const pictures::Plan plan = pictures::readerPlan(bytes);
             armProcessorTime(false);
