@@ -191,7 +191,7 @@ void frmVoucher::build() {
     if (twoSided) {
         // The amount box of the side chosen.
         auto sideChanged = [this] {
-            const bool dr = m_side->currentText() == QLatin1String("Dr");
+            const bool dr = ui::comboText(m_side) == QLatin1String("Dr");
             m_debitBox->setEnabled(dr);
             m_amountBox->setEnabled(!dr);
             (dr ? m_amountBox : m_debitBox)->clear();
@@ -334,7 +334,7 @@ void frmVoucher::build() {
         ui::refuseLeaving(
             m_sanction,
             [this](QWidget* next) {
-                return m_sanction->currentText().isEmpty() && next != m_edit && next != m_delete &&
+                return ui::comboText(m_sanction).isEmpty() && next != m_edit && next != m_delete &&
                        next != m_close;
             },
             [] { showBlank(kNoSanction); });
@@ -520,7 +520,7 @@ bool frmVoucher::insertLine() {
         return false;
     const bool twoSided = !m_kind.oneSided();
     const bool debitSide =
-        twoSided ? m_side->currentText() == QLatin1String("Dr") : m_kind.lines == LineSide::Debit;
+        twoSided ? ui::comboText(m_side) == QLatin1String("Dr") : m_kind.lines == LineSide::Debit;
     QLineEdit* box = twoSided && debitSide ? m_debitBox : m_amountBox;
     // Ins pressed with the focus still in the box: the bound is asked here too.
     if (!typedWithinAmountBound(box->text())) {
@@ -531,8 +531,8 @@ bool frmVoucher::insertLine() {
     // The amount to the paisa, as the box shows it once left.
     const Money amount = cellAmount(ui::figureShownOnceLeft(box->text(), Money::kPlaces).value_or(QString()));
     const int index = m_ledger->currentIndex();
-    const bool chosen = index >= 0 && m_ledger->itemText(index) == m_ledger->currentText() &&
-                        !m_ledger->currentText().trimmed().isEmpty();
+    const bool chosen = index >= 0 && m_ledger->itemText(index) == ui::comboText(m_ledger) &&
+                        !ui::comboText(m_ledger).trimmed().isEmpty();
     QWidget* after = m_bank ? static_cast<QWidget*>(m_bank)
                             : (m_sanction ? static_cast<QWidget*>(m_sanction)
                                           : (m_party ? static_cast<QWidget*>(m_party) : m_narration));
@@ -624,10 +624,11 @@ void frmVoucher::searchLedger() {
             "JOIN GROUP_MASTER g ON g.GROUP_ID = l.GROUP_ID WHERE g.UNDER_GROUP_ID IN (1, 5) AND ");
     else
         sql += QStringLiteral("WHERE ");
-    sql += QStringLiteral("UPPER(l.LEDGER_NAME) LIKE UPPER(:p) ORDER BY l.LEDGER_NAME, l.LEDGER_ID");
+    sql += db::Dialect::ciLike(QStringLiteral("l.LEDGER_NAME"), QStringLiteral(":p")) +
+           QStringLiteral(" ORDER BY l.LEDGER_NAME, l.LEDGER_ID");
     const QRect at = m_ledger->geometry();
     m_pick->setGeometry(QRect(m_ledger->mapTo(this, QPoint(0, at.height())), QSize(at.width(), 160)));
-    m_pick->search(sql, m_ledger->currentText(), QStringLiteral("LEDGER_NAME"), QStringLiteral("LEDGER_ID"),
+    m_pick->search(sql, ui::comboText(m_ledger), QStringLiteral("LEDGER_NAME"), QStringLiteral("LEDGER_ID"),
                    QString());
 }
 
@@ -783,7 +784,7 @@ bool frmVoucher::onSave() {
     if (m_cheque)
         draft.cheque = m_cheque->text();
     if (m_sanction)
-        draft.sanctionedBy = m_sanction->currentText();
+        draft.sanctionedBy = ui::comboText(m_sanction);
     draft.narration = m_narration->text();
     SavedVoucher saved;
     try {
@@ -896,7 +897,7 @@ void rptVoucherReprint::fillList() {
 
 bool rptVoucherReprint::getReport() {
     const int index = m_list->currentIndex();
-    if (index < 0 || m_list->itemText(index) != m_list->currentText()) {
+    if (index < 0 || m_list->itemText(index) != ui::comboText(m_list)) {
         messages().show(QStringLiteral("Please Select Voucher"), QString(), Icon::None);
         return false;
     }

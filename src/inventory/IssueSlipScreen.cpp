@@ -420,7 +420,7 @@ bool IssueSlipScreen::insertLine() {
     // A cell still being typed is taken (or refused) before the lines are added up again.
     if (!ui::commitOpenCellEditors(this))
         return false;
-    if (!lineFiguresFit(m_item->currentText(), {m_qty, m_free, m_units, m_rate, m_vat},
+    if (!lineFiguresFit(ui::comboText(m_item), {m_qty, m_free, m_units, m_rate, m_vat},
                         QStringLiteral("Item Issue...")))
         return false;
     if (!lineItemChosen(m_item, TenThousandths::leading(m_qty->text()), m_total))

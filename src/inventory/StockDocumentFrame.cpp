@@ -497,7 +497,7 @@ bool StockDocumentFrame::lineWithinBound(const QString& refusal, const QString& 
 
 bool StockDocumentFrame::lineItemChosen(QComboBox* item, std::optional<TenThousandths> quantity,
                                         QWidget* onNo) {
-    if (ui::comboHasSelection(item) && !item->currentText().trimmed().isEmpty() &&
+    if (ui::comboHasSelection(item) && !ui::comboText(item).trimmed().isEmpty() &&
         (!quantity || *quantity > TenThousandths()))
         return true;
     if (messages().show(QStringLiteral("Invalid Selection!! Do you want to Correct???"),

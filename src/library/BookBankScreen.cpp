@@ -578,13 +578,17 @@ void BookBankScreen::fillGrid() {
 
 bool BookBankScreen::searchStudent() {
     QString sql = QStringLiteral(
-        "SELECT D.SEM_ID, M.STUDENT_NAME || ', ' || COALESCE(M.F_NAME, '') || ', ' || C.COURSE_NAME || ', ' "
-        "|| "
-        "X.SEMESTER_NAME AS LISTDATA FROM STUDENT_SEM_DETAILS D INNER JOIN STUDENT_MASTER M ON M.STUDENT_ID "
-        "= "
-        "D.STUDENT_ID INNER JOIN SEMESTER_MASTER X ON X.SEMESTER_ID = D.SEMESTER_ID "
-        "INNER JOIN COURSE_MASTER C ON C.COURSE_ID = D.COURSE_ID AND C.COURSE_ID = X.COURSE_ID "
-        "WHERE UPPER(M.STUDENT_NAME) LIKE UPPER(:p) AND C.UNIVERSITY_ID = :firm");
+                      "SELECT D.SEM_ID, M.STUDENT_NAME || ', ' || COALESCE(M.F_NAME, '') || ', ' || "
+                      "C.COURSE_NAME || ', ' "
+                      "|| "
+                      "X.SEMESTER_NAME AS LISTDATA FROM STUDENT_SEM_DETAILS D INNER JOIN STUDENT_MASTER M ON "
+                      "M.STUDENT_ID "
+                      "= "
+                      "D.STUDENT_ID INNER JOIN SEMESTER_MASTER X ON X.SEMESTER_ID = D.SEMESTER_ID "
+                      "INNER JOIN COURSE_MASTER C ON C.COURSE_ID = D.COURSE_ID AND C.COURSE_ID = X.COURSE_ID "
+                      "WHERE ") +
+                  db::Dialect::ciLike(QStringLiteral("M.STUDENT_NAME"), QStringLiteral(":p")) +
+                  QStringLiteral(" AND C.UNIVERSITY_ID = :firm");
     QVariantMap binds{{QStringLiteral(":firm"), session().currentFirmId}};
     if (ui::comboHasSelection(m_sem)) {
         sql += QStringLiteral(" AND X.SEMESTER_ID = :sec");
@@ -594,7 +598,7 @@ bool BookBankScreen::searchStudent() {
         binds.insert(QStringLiteral(":cls"), ui::comboKey(m_course));
     }
     sql += QStringLiteral(" ORDER BY M.STUDENT_NAME NULLS FIRST, D.SEM_ID");
-    if (m_studentList->search(sql, m_student->currentText(), QStringLiteral("LISTDATA"),
+    if (m_studentList->search(sql, ui::comboText(m_student), QStringLiteral("LISTDATA"),
                               QStringLiteral("SEM_ID"), QStringLiteral("No such Student..."), binds))
         return true;
     m_student->setFocus();
@@ -611,7 +615,7 @@ void BookBankScreen::pickStudent(qint64 semId) {
 }
 
 bool BookBankScreen::searchCopy() {
-    if (m_bookList->search(circulation::copySearchSql(), m_book->currentText(), QStringLiteral("AB"),
+    if (m_bookList->search(circulation::copySearchSql(), ui::comboText(m_book), QStringLiteral("AB"),
                            QStringLiteral("ACCESSION_NO"), QStringLiteral("No such Book/Accession No...")))
         return true;
     m_book->setFocus();
@@ -635,7 +639,7 @@ void BookBankScreen::pickCopy(qint64 accessionNo) {
 }
 
 bool BookBankScreen::insertLine() {
-    if (m_book->currentText().trimmed().isEmpty() || !ui::comboHasSelection(m_book)) {
+    if (ui::comboText(m_book).trimmed().isEmpty() || !ui::comboHasSelection(m_book)) {
         if (messages().show(QStringLiteral("Invalid Selection!! Do you want to Correct???"),
                             QStringLiteral("Item not Selected"), MessageService::Icon::Question,
                             MessageService::Buttons::YesNo) == MessageService::Answer::Yes)
@@ -663,12 +667,12 @@ bool BookBankScreen::insertLine() {
     if (!withinAmountBound(total)) {
         messages().show(QStringLiteral("With book %1 the deposits of the voucher would pass %2 rupees: it "
                                        "is not added.")
-                            .arg(m_book->currentText().trimmed(), largestAmountText()),
+                            .arg(ui::comboText(m_book).trimmed(), largestAmountText()),
                         QString(), MessageService::Icon::Warning);
         m_deposit->setFocus();
         return false;
     }
-    l.copyText = m_book->currentText();
+    l.copyText = ui::comboText(m_book);
     l.rate = Money::leading(m_mrp->text());
     l.charge = Money::leading(m_charge->text());
     l.extra = Money::leading(m_extra->text());

@@ -208,7 +208,7 @@ QString StudentMembershipScreen::studentName() const {
 }
 
 QString StudentMembershipScreen::courseName() const {
-    return m_course->currentText();
+    return ui::comboText(m_course);
 }
 
 void StudentMembershipScreen::OnLoad() {

@@ -171,7 +171,7 @@ bool BookIssueScreen::searchMember(bool entryFrame) {
 bool BookIssueScreen::searchCopy() {
     const bool s = specimen();
     if (m_bookList->search(s ? circulation::specimenCopySearchSql() : circulation::copySearchSql(),
-                           m_book->currentText(), QStringLiteral("AB"),
+                           ui::comboText(m_book), QStringLiteral("AB"),
                            s ? QStringLiteral("S_ACCESSION_NO") : QStringLiteral("ACCESSION_NO"),
                            QStringLiteral("No such Book/Accession No...")))
         return true;

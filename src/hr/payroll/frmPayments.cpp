@@ -247,7 +247,7 @@ void frmPayments::employeePicked() {
 bool frmPayments::save() {
     if (!rights::allowed(kModule, rights::Add) || !rights::allowed(kModule, rights::Edit))
         return false;
-    if (!ui::comboHasSelection(m_employee) || m_employee->currentText().trimmed().isEmpty()) {
+    if (!ui::comboHasSelection(m_employee) || ui::comboText(m_employee).trimmed().isEmpty()) {
         ui::showChoiceIsMust();
         m_employee->setFocus();
         return false;
