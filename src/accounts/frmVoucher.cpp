@@ -642,7 +642,7 @@ void frmVoucher::offerBalancingAmount() {
         return;
     const Money dr = Money::parseAmount(m_debitTotal->text()).value_or(Money());
     const Money cr = Money::parseAmount(m_creditTotal->text()).value_or(Money());
-    QLineEdit* open = m_side->currentText() == QLatin1String("Dr") ? m_debitBox : m_amountBox;
+    QLineEdit* open = ui::comboText(m_side) == QLatin1String("Dr") ? m_debitBox : m_amountBox;
     open->setText((dr > cr ? dr - cr : cr - dr).toFixedText());
 }
 

@@ -592,8 +592,9 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(ProgramEnded, test::startWatchingTheWindow());
         QVERIFY(!msgs->shown.empty());
         const QString text = msgs->shown.back().text;
-        QCOMPARE(text, QStringLiteral("The database %1 could not be installed: the database login is not "
-                                      "allowed to make or change the database; nothing was installed.")
+        QCOMPARE(text, QStringLiteral("The database %1 could not be installed: the database login may not "
+                                      "make tables in the schema public (it needs the right CREATE on the "
+                                      "schema public); nothing was installed.")
                            .arg(database));
         {
             db::Db d;
