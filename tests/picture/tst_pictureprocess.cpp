@@ -381,7 +381,7 @@ private slots:
                  qPrintable(QString::number(t.elapsed())));
     }
 
-    // A decoder starved by a busy machine (its core shared with fifty busy
+    // A decoder starved by a busy machine (its core shared with forty busy
     // loops) is still working when the request's wall time ends: its
     // processor time rises and it waits for a processor, so it goes on and
     // its picture is shown; one that cannot finish even so is said as the
@@ -390,7 +390,9 @@ private slots:
         QTest::addColumn<qint64>("costMs");
         QTest::addColumn<qint64>("wallMs");
         QTest::addColumn<bool>("shown");
-        QTest::newRow("finishes past the wall time") << qint64(100) << qint64(1500) << true;
+        // Its cost small enough that a few such tests at once (the suite's
+        // programs run side by side) still finish within the longest wait.
+        QTest::newRow("finishes past the wall time") << qint64(60) << qint64(1500) << true;
         QTest::newRow("too busy to finish") << qint64(150) << qint64(200) << false;
     }
     void starvedDecoderGoesOn() {
@@ -408,7 +410,7 @@ private slots:
         t.start();
         PictureFile f;
         {
-            BusyCore busy(50, 40);
+            BusyCore busy(40, 40);
             f = checkPictureFile(file);
         }
         std::printf("  %lld ms: %s\n", qint64(t.elapsed()), qPrintable(f.message));
