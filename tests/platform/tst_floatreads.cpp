@@ -30,7 +30,7 @@ const TypedRead kTypedReads[] = {
     // A master field kept as a floating-point number: the exam and paper codes.
     {"src/platform/ui/MasterScreen.cpp", "return floatColumnNumber(text);",
      "EXAM_MASTER.EXAM_CODE PAPER_MASTER.PAPER_CODE_NUM"},
-    {"src/library/StudentMembershipScreen.cpp", "m.number = ui::floatColumnNumber(m_number->text());",
+    {"src/library/StudentMembershipScreen.cpp", ": ui::floatColumnNumber(m_number->text());",
      "STUDENT_LIB_REG.LIB_REG_NO"},
     {"src/library/MembershipWriter.cpp", "floatColumnNumber(number) == 0", "STUDENT_LIB_REG.LIB_REG_NO"},
     {"src/library/StaffMembership.cpp", "ui::floatColumnNumber(r.number);", "EMPLOYEE_LIB_REG.LIB_REG_NO"},
@@ -38,8 +38,16 @@ const TypedRead kTypedReads[] = {
      "EMPLOYEE_LIB_REG.LIB_REG_NO"},
     {"src/library/frmStudentBookIssue.cpp", "ui::floatColumnNumber(t) >= 1",
      "STUDENT_BOOK_ISSUE.DAYS_ISSUE EMPLOYEE_BOOK_ISSUE.DAYS_ISSUE"},
-    {"src/library/frmStudentBookIssue.cpp", "loan.days = ui::floatColumnNumber(m_days->text());",
+    {"src/library/frmStudentBookIssue.cpp", ": ui::floatColumnNumber(m_days->text());",
      "STUDENT_BOOK_ISSUE.DAYS_ISSUE EMPLOYEE_BOOK_ISSUE.DAYS_ISSUE"},
+    // A floating-point column's number edited in a box: the typed text's.
+    {"src/platform/db/EditedFloat.cpp", "return QVariant(floatColumnNumber(typed));",
+     "STUDENT_MASTER.REG_NO_NUM STUDENT_SEM_DETAILS.REG_NO_NUM STUDENT_MASTER.TOTAL_INSTALLMENTS "
+     "STUDENT_SEM_DETAILS.TOTAL_INSTALLMENTS STUDENT_MASTER.TC_NUMBER STUDENT_MASTER.FORM_NO STUDENT_TC.TC_NO "
+     "STUDENT_TC.FAILED_NO STUDENT_DOCS.PASS_YR STUDENT_REQUISITION.REQUISITION_NO "
+     "STAFF_REQUISITION.REQUISITION_NO"},
+    {"src/students/DocumentChecklist.cpp", "return QVariant(floatColumnNumber(text(cell)));",
+     "STUDENT_DOCS.CLST_ID STUDENT_DOCS.PASS_YR STUDENT_DOCS.MARKS STUDENT_DOCS.OUT_OF STUDENT_DOCS.MARKS_PER"},
     // The return reads the loan's days as shown, for the days late.
     {"src/library/frmStudentBookReturn.cpp", "ui::floatColumnNumber(m_days->text())",
      "STUDENT_BOOK_ISSUE.OTHER_FINE EMPLOYEE_BOOK_ISSUE.OTHER_FINE"},
@@ -92,6 +100,13 @@ struct OtherRead {
 };
 
 const OtherRead kOtherReads[] = {
+    {"src/platform/db/EditedFloat.cpp", "stored.toDouble()", "the stored value, written back as stored"},
+    {"src/library/StudentMembershipScreen.cpp", "m_storedNumber.toDouble()", "the stored LIB_REG_NO"},
+    {"src/library/frmStudentBookIssue.cpp", "m_storedDays.toDouble()", "the stored DAYS_ISSUE"},
+    {"src/students/TransferCertificate.cpp", "tcNo.toDouble()", "the TC_NO just stored"},
+    {"src/students/AdmissionStore.cpp", "QVariant(stored.toDouble())", "a stored REG_NO_NUM"},
+    {"src/students/AdmissionStore.cpp", "masterReg.toDouble()", "the REG_NO_NUM being stored"},
+    {"src/students/ProvisionalAdmission.cpp", "QVariant(stored.toDouble())", "a stored REG_NO_NUM"},
     {"src/platform/core/TypedText.cpp", "leadingNumberText(text).toDouble()",
      "the digits the figure reader found: the reader the typed reads above call"},
     {"src/platform/core/TypedText.cpp", "shortestNumberText(value.toDouble())",
@@ -132,7 +147,7 @@ const OtherRead kOtherReads[] = {
     {"src/transport/Transport.cpp", "q.value(QStringLiteral(\"ACTUAL_QTY\")).toDouble()",
      "the stored ACTUAL_QTY"},
     {"src/setup/BackupFile.cpp", "v.toDouble()", "a stored value read for a backup"},
-    {"src/setup/BackupFile.cpp", "out << r.value.toDouble();", "a stored value written to a backup"},
+    {"src/setup/BackupFile.cpp", "out.f64(r.value.toDouble());", "a stored value written to a backup"},
     {"src/setup/BackupFile.cpp", "r.value.toDouble(), 0, 'g', 17", "a backup's value, named in a message"},
     {"src/setup/BackupFile.cpp", "r.value.toString().toDouble(&ok)", "a backup's value read back"},
     {"src/setup/BackupFile.cpp", "d = r.value.toDouble();", "a backup's stored number read back"},
@@ -246,6 +261,8 @@ const struct {
     {"src/platform/core/TypedText.cpp", "const QString kNaN = QStringLiteral(\"NaN\");"},
     {"src/platform/core/TypedText.cpp", "const QString kInfinity = QStringLiteral(\"Infinity\");"},
     {"src/platform/core/TypedText.cpp", "const QString kMinusInfinity = QStringLiteral(\"-Infinity\");"},
+    // The stored forms a number box recognises to keep them when left untouched.
+    {"src/students/FieldRules.cpp", "for (double v : {std::nan(\"\"), HUGE_VAL, -HUGE_VAL})"},
 };
 
 // Every line of the sources (outside the database and report layers) that
