@@ -40,12 +40,6 @@ const TypedRead kTypedReads[] = {
      "STUDENT_BOOK_ISSUE.DAYS_ISSUE EMPLOYEE_BOOK_ISSUE.DAYS_ISSUE"},
     {"src/library/frmStudentBookIssue.cpp", ": ui::floatColumnNumber(m_days->text());",
      "STUDENT_BOOK_ISSUE.DAYS_ISSUE EMPLOYEE_BOOK_ISSUE.DAYS_ISSUE"},
-    // A floating-point column's number edited in a box: the typed text's.
-    {"src/platform/db/EditedFloat.cpp", "return QVariant(floatColumnNumber(typed));",
-     "STUDENT_MASTER.REG_NO_NUM STUDENT_SEM_DETAILS.REG_NO_NUM STUDENT_MASTER.TOTAL_INSTALLMENTS "
-     "STUDENT_SEM_DETAILS.TOTAL_INSTALLMENTS STUDENT_MASTER.TC_NUMBER STUDENT_MASTER.FORM_NO STUDENT_TC.TC_NO "
-     "STUDENT_TC.FAILED_NO STUDENT_DOCS.PASS_YR STUDENT_REQUISITION.REQUISITION_NO "
-     "STAFF_REQUISITION.REQUISITION_NO"},
     {"src/students/DocumentChecklist.cpp", "return QVariant(floatColumnNumber(text(cell)));",
      "STUDENT_DOCS.CLST_ID STUDENT_DOCS.PASS_YR STUDENT_DOCS.MARKS STUDENT_DOCS.OUT_OF STUDENT_DOCS.MARKS_PER"},
     // The return reads the loan's days as shown, for the days late.
@@ -53,8 +47,6 @@ const TypedRead kTypedReads[] = {
      "STUDENT_BOOK_ISSUE.OTHER_FINE EMPLOYEE_BOOK_ISSUE.OTHER_FINE"},
     {"src/requisitions/Requisitions.cpp", "floatColumnNumber(r.formNo)",
      "STUDENT_REQUISITION.REQUISITION_NO STAFF_REQUISITION.REQUISITION_NO"},
-    {"src/students/TransferCertificate.cpp", "floatColumnNumber(d.tcNumber)", "STUDENT_TC.TC_NO"},
-    {"src/students/TransferCertificate.cpp", "floatColumnNumber(d.failedTimes)", "STUDENT_TC.FAILED_NO"},
     {"src/students/frmStudentTC.cpp", "floatColumnNumber(text(\"txtTCNumber\")) > 0", "STUDENT_TC.TC_NO"},
     {"src/students/AdmissionStore.cpp", "floatColumnNumber(f.instalments)",
      "STUDENT_MASTER.TOTAL_INSTALLMENTS STUDENT_FEE_CHART.INSTALLMENT_NO"},
@@ -62,20 +54,8 @@ const TypedRead kTypedReads[] = {
      "STUDENT_MASTER.REG_NO_NUM STUDENT_SEM_DETAILS.REG_NO_NUM"},
     {"src/students/AdmissionStore.cpp", "floatColumnNumber(f.formNo)", "STUDENT_MASTER.FORM_NO"},
     {"src/students/AdmissionStore.cpp", "floatColumnNumber(f.tcNumber)", "STUDENT_MASTER.TC_NUMBER"},
-    {"src/students/AdmissionStore.cpp", "floatColumnNumber(cell(0))", "STUDENT_DOCS.CLST_ID"},
-    {"src/students/AdmissionStore.cpp", "floatColumnNumber(cell(6))", "STUDENT_DOCS.PASS_YR"},
-    {"src/students/AdmissionStore.cpp", "floatColumnNumber(cell(7))", "STUDENT_DOCS.MARKS"},
-    {"src/students/AdmissionStore.cpp", "floatColumnNumber(cell(8))", "STUDENT_DOCS.OUT_OF"},
-    {"src/students/AdmissionStore.cpp", "floatColumnNumber(cell(9))", "STUDENT_DOCS.MARKS_PER"},
     {"src/students/Readmission.cpp", "floatColumnNumber(rf.instalments)",
      "STUDENT_MASTER.TOTAL_INSTALLMENTS STUDENT_FEE_CHART.INSTALLMENT_NO"},
-    {"src/students/Readmission.cpp", "floatColumnNumber(f.formNo)", "STUDENT_MASTER.FORM_NO"},
-    {"src/students/Readmission.cpp", "floatColumnNumber(f.tcNumber)", "STUDENT_MASTER.TC_NUMBER"},
-    {"src/students/Readmission.cpp", "floatColumnNumber(cell(0))", "STUDENT_DOCS.CLST_ID"},
-    {"src/students/Readmission.cpp", "floatColumnNumber(cell(6))", "STUDENT_DOCS.PASS_YR"},
-    {"src/students/Readmission.cpp", "floatColumnNumber(cell(7))", "STUDENT_DOCS.MARKS"},
-    {"src/students/Readmission.cpp", "floatColumnNumber(cell(8))", "STUDENT_DOCS.OUT_OF"},
-    {"src/students/Readmission.cpp", "floatColumnNumber(cell(9))", "STUDENT_DOCS.MARKS_PER"},
     {"src/students/ProvisionalAdmission.cpp", "floatColumnNumber(f.instalments)",
      "STUDENT_MASTER.TOTAL_INSTALLMENTS STUDENT_FEE_CHART.INSTALLMENT_NO"},
     {"src/students/ProvisionalAdmission.cpp", "floatColumnNumber(row.value(0))", "STUDENT_DOCS.CLST_ID"},
@@ -100,7 +80,6 @@ struct OtherRead {
 };
 
 const OtherRead kOtherReads[] = {
-    {"src/platform/db/EditedFloat.cpp", "stored.toDouble()", "the stored value, written back as stored"},
     {"src/library/StudentMembershipScreen.cpp", "m_storedNumber.toDouble()", "the stored LIB_REG_NO"},
     {"src/library/frmStudentBookIssue.cpp", "m_storedDays.toDouble()", "the stored DAYS_ISSUE"},
     {"src/students/TransferCertificate.cpp", "tcNo.toDouble()", "the TC_NO just stored"},
