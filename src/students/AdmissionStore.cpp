@@ -348,11 +348,12 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
     const QVariant feeTotal = typedFees ? money(f.courseFee) : Money().toVariant();
     const QVariant feeDue = typedFees ? money(f.tuitionFee) : Money().toVariant();
     const QVariant instalments = QVariant(typedFees ? floatColumnNumber(f.instalments) : 0.0);
+    // The box shows the student's count; the enrolment keeps its own while it does.
     const QVariant masterInstalments =
-        adding || !typedFees ? instalments
-                             : db::editedFloat(f.instalments, storedEnrolInstalments, storedMasterInstalments);
+        adding || !typedFees ? instalments : db::editedFloat(f.instalments, storedMasterInstalments);
     const QVariant enrolInstalments =
-        adding || !typedFees ? instalments : db::editedFloat(f.instalments, storedEnrolInstalments);
+        adding || !typedFees ? instalments
+                             : db::editedFloat(f.instalments, storedMasterInstalments, storedEnrolInstalments);
     // The box shows the enrolment's certificate number text; the student's
     // number is kept while the box shows it or the enrolment's stored text.
     const QVariant masterTc =
