@@ -188,8 +188,9 @@ Membership StudentMembershipScreen::shownMembership() const {
     m.prefix = m_prefix->text().trimmed();
     // The number stored goes back as stored (a NaN or an infinity another
     // tool stored) while the box shows it; a typed one is read as typed.
-    m.number = ui::showsStoredNumber(m_number->text(), m_storedNumber) ? m_storedNumber.toDouble()
-                                                                       : ui::floatColumnNumber(m_number->text());
+    m.number = ui::showsStoredNumber(m_number->text(), m_storedNumber)
+                   ? m_storedNumber.toDouble()
+                   : ui::floatColumnNumber(m_number->text());
     m.numberText = membershipNumberText(m.prefix, m_number->text());
     m.date = m_date->date();
     m.status = membership::kActive; // a save always stores "Active"
@@ -264,7 +265,8 @@ void StudentMembershipScreen::FillFromCombo(int row) {
         const bool member = !q.isNull(QStringLiteral("LIB_REG_ID"));
         m_prefix->setText(q.text(QStringLiteral("LIB_PFX")));
         m_storedNumber = member ? q.value(QStringLiteral("LIB_REG_NO")) : QVariant();
-        m_number->setText(member && !m_storedNumber.isNull() ? ui::storedNumberText(m_storedNumber) : QString());
+        m_number->setText(member && !m_storedNumber.isNull() ? ui::storedNumberText(m_storedNumber)
+                                                             : QString());
         const QDate d = q.date(QStringLiteral("LIB_REG_DATE"));
         m_date->setDate(d.isValid() ? d : QDate::currentDate());
         m_membershipFee->setText(

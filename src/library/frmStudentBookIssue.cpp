@@ -259,7 +259,8 @@ void BookIssueScreen::loadRow(int row, bool anyLoan) {
         const QDate d = q.date(QStringLiteral("DATE_ISSUE"));
         m_date->setDate(d.isValid() ? d : QDate(2001, 1, 1));
         m_storedDays = q.value(QStringLiteral("DAYS_ISSUE"));
-        m_days->setText(q.isNull(QStringLiteral("DAYS_ISSUE")) ? QString() : ui::storedNumberText(m_storedDays));
+        m_days->setText(q.isNull(QStringLiteral("DAYS_ISSUE")) ? QString()
+                                                               : ui::storedNumberText(m_storedDays));
         m_loanId = loanId;
     }
     ui::setButtonsEnabled(this, true);

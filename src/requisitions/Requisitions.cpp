@@ -87,8 +87,9 @@ qint64 RequisitionWriter::save(const Requisition& r) {
             // the number goes back as stored (a NaN or an infinity included).
             for (auto& [column, value] : cols)
                 if (column == QLatin1String("REQUISITION_NO"))
-                    value = db::editedFloat(r.formNo.trimmed(), doc.value(QStringLiteral("REQUISITION_NO_TXT")),
-                                            doc.value(QStringLiteral("REQUISITION_NO")));
+                    value =
+                        db::editedFloat(r.formNo.trimmed(), doc.value(QStringLiteral("REQUISITION_NO_TXT")),
+                                        doc.value(QStringLiteral("REQUISITION_NO")));
         }
         db::MasterHold::holdNamed(m_db, m_subject.table,
                                   QVariantMap{{m_subject.subjectColumn, db::bigint(r.subjectId)},

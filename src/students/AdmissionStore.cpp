@@ -295,8 +295,8 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
         res.regNoNum = masterReg.toDouble();
     // The library membership number, which a new admission gives.
     const double lib = std::nearbyint(res.regNoNum);
-    const bool libInRange =
-        lib <= double(std::numeric_limits<qint32>::max()) && lib >= double(std::numeric_limits<qint32>::min());
+    const bool libInRange = lib <= double(std::numeric_limits<qint32>::max()) &&
+                            lib >= double(std::numeric_limits<qint32>::min());
     if (!libInRange && (adding || std::isfinite(res.regNoNum)))
         throw DbError(err::Overflow, QStringLiteral("Overflow"));
     res.libraryNo = libInRange ? qint64(lib) : 0;
@@ -352,12 +352,13 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
     const QVariant masterInstalments =
         adding || !typedFees ? instalments : db::editedFloat(f.instalments, storedMasterInstalments);
     const QVariant enrolInstalments =
-        adding || !typedFees ? instalments
-                             : db::editedFloat(f.instalments, storedMasterInstalments, storedEnrolInstalments);
+        adding || !typedFees
+            ? instalments
+            : db::editedFloat(f.instalments, storedMasterInstalments, storedEnrolInstalments);
     // The box shows the enrolment's certificate number text; the student's
     // number is kept while the box shows it or the enrolment's stored text.
-    const QVariant masterTc =
-        adding ? QVariant(floatColumnNumber(f.tcNumber)) : db::editedFloat(f.tcNumber, storedEnrolTc, storedMasterTc);
+    const QVariant masterTc = adding ? QVariant(floatColumnNumber(f.tcNumber))
+                                     : db::editedFloat(f.tcNumber, storedEnrolTc, storedMasterTc);
     // The administrator's screen stores the status as chosen, "A/F" included.
     const QString status =
         m_screen == RecordsScreen::Administrator ? f.studentStatus.trimmed() : storedStatus(f.studentStatus);
@@ -511,8 +512,7 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
           << qMakePair(QStringLiteral("DOC_OK"), text(cell(3).trimmed()))
           << qMakePair(QStringLiteral("BOARD"), text(cell(4).trimmed()))
           << qMakePair(QStringLiteral("SUBJECTS"), text(cell(5).trimmed()))
-          << qMakePair(QStringLiteral("PASS_YR"), figure(6))
-          << qMakePair(QStringLiteral("MARKS"), figure(7))
+          << qMakePair(QStringLiteral("PASS_YR"), figure(6)) << qMakePair(QStringLiteral("MARKS"), figure(7))
           << qMakePair(QStringLiteral("OUT_OF"), figure(8))
           << qMakePair(QStringLiteral("MARKS_PER"), figure(9));
         addAudit(d);

@@ -158,7 +158,8 @@ SaveResult ProvisionalAdmissionStore::saveOnce(const ProvisionalForm& f, const Q
         // The student's row first: a change on another workstation waits, and
         // one deleted meanwhile is refused.
         db::DocumentLock student(m_db, QStringLiteral("STUDENT_MASTER"), QStringLiteral("STUDENT_ID"),
-                                 studentId, QStringLiteral("ALL_TRANSECTION, REG_NO_NUM, TOTAL_INSTALLMENTS, FORM_NO"));
+                                 studentId,
+                                 QStringLiteral("ALL_TRANSECTION, REG_NO_NUM, TOTAL_INSTALLMENTS, FORM_NO"));
         if (!student.found())
             throw DbError(db::kGenericDbError, QStringLiteral("The student to change no longer exists."));
         holdNamedMasters();

@@ -175,7 +175,8 @@ SaveResult ReadmissionStore::readmitOnce(qint64 formerStudentId, const Readmissi
 
     // The former student, locked and read as it stands now.
     db::DocumentLock former(m_db, QStringLiteral("STUDENT_MASTER"), QStringLiteral("STUDENT_ID"),
-                            formerStudentId, QStringLiteral("REG_NO, REG_NO_NUM, STUDENT_STATUS, FORM_NO, TC_NUMBER"));
+                            formerStudentId,
+                            QStringLiteral("REG_NO, REG_NO_NUM, STUDENT_STATUS, FORM_NO, TC_NUMBER"));
     if (!former.found())
         throw DbError(db::kGenericDbError, QStringLiteral("The former student is no longer on record."));
     if (former.hasStatus(QStringLiteral("STUDENT_STATUS"), QStringLiteral("RE-ADMISSION")))
@@ -216,8 +217,9 @@ SaveResult ReadmissionStore::readmitOnce(qint64 formerStudentId, const Readmissi
     // The count is shown from one of the former student's enrolments.
     QVariant instalments = floatColumnNumber(rf.instalments);
     {
-        SqlQuery q(m_db, QStringLiteral("SELECT TOTAL_INSTALLMENTS FROM STUDENT_SEM_DETAILS WHERE STUDENT_ID = "
-                                        ":s ORDER BY SEM_ID"));
+        SqlQuery q(m_db,
+                   QStringLiteral("SELECT TOTAL_INSTALLMENTS FROM STUDENT_SEM_DETAILS WHERE STUDENT_ID = "
+                                  ":s ORDER BY SEM_ID"));
         q.bind(QStringLiteral(":s"), db::bigint(formerStudentId)).exec();
         while (q.next())
             if (showsStoredNumber(rf.instalments, q.value(0)) ||

@@ -159,7 +159,8 @@ QVariant TransferCertificates::writeDetails(qint64 tcId, const TcDetails& d) {
     // another tool stored included.
     QVariant storedNo, storedNoText, storedFailed;
     {
-        SqlQuery q(m_db, QStringLiteral("SELECT TC_NO, TC_NO_TXT, FAILED_NO FROM STUDENT_TC WHERE TC_ID = :id"));
+        SqlQuery q(m_db,
+                   QStringLiteral("SELECT TC_NO, TC_NO_TXT, FAILED_NO FROM STUDENT_TC WHERE TC_ID = :id"));
         q.bind(QStringLiteral(":id"), tcId).exec();
         if (q.next()) {
             storedNo = q.value(0);

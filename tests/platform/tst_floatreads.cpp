@@ -41,7 +41,8 @@ const TypedRead kTypedReads[] = {
     {"src/library/frmStudentBookIssue.cpp", ": ui::floatColumnNumber(m_days->text());",
      "STUDENT_BOOK_ISSUE.DAYS_ISSUE EMPLOYEE_BOOK_ISSUE.DAYS_ISSUE"},
     {"src/students/DocumentChecklist.cpp", "return QVariant(floatColumnNumber(text(cell)));",
-     "STUDENT_DOCS.CLST_ID STUDENT_DOCS.PASS_YR STUDENT_DOCS.MARKS STUDENT_DOCS.OUT_OF STUDENT_DOCS.MARKS_PER"},
+     "STUDENT_DOCS.CLST_ID STUDENT_DOCS.PASS_YR STUDENT_DOCS.MARKS STUDENT_DOCS.OUT_OF "
+     "STUDENT_DOCS.MARKS_PER"},
     // The return reads the loan's days as shown, for the days late.
     {"src/library/frmStudentBookReturn.cpp", "ui::floatColumnNumber(m_days->text())",
      "STUDENT_BOOK_ISSUE.OTHER_FINE EMPLOYEE_BOOK_ISSUE.OTHER_FINE"},

@@ -24,6 +24,7 @@ private slots:
     void gridTypingAndMarking();
     void typedFieldsFollowTheirRules_data();
     void typedFieldsFollowTheirRules();
+    void numberBoxesLeftUntouchedKeepAStoredNonNumber();
     void leavingAnEmptyListKeepsTheFocus();
 };
 
@@ -159,6 +160,35 @@ void TestFields::typedFieldsFollowTheirRules() {
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(e, &out);
     QCOMPARE(e->text(), left);
+}
+
+// Every number box of the screen (each with its once-left rule) showing a
+// stored NaN or infinity as a load shows it, left without a key, keeps it,
+// so the save writes the stored value back.
+void TestFields::numberBoxesLeftUntouchedKeepAStoredNonNumber() {
+    test::TestDb t;
+    seedSchool();
+    ScriptedMessagesGuard msg;
+    frmStudentSchool s;
+    s.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&s));
+    s.OnAdd();
+    int boxes = 0;
+    for (QLineEdit* e : s.findChildren<QLineEdit*>()) {
+        if (!e->property("numberFieldPlaces").isValid())
+            continue;
+        ++boxes;
+        for (const QString& shown :
+             {QStringLiteral("Infinity"), QStringLiteral("-Infinity"), QStringLiteral("NaN")}) {
+            e->setText(shown);
+            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(e, &out);
+            QVERIFY2(e->text() == shown,
+                     qPrintable(e->objectName() + QStringLiteral(" left shows ") + e->text()));
+        }
+        e->clear();
+    }
+    QVERIFY(boxes > 0);
 }
 
 void TestFields::leavingAnEmptyListKeepsTheFocus() {
