@@ -283,11 +283,8 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
     // An edit writes each table's stored number back while the box shows it.
     // An empty box keeps what each table stores.
     auto editedReg = [&](const QVariant& stored) {
-        if (adding)
-            return QVariant(res.regNoNum);
-        if (typedReg.isEmpty())
-            return stored.isNull() ? QVariant(QMetaType(QMetaType::Double)) : QVariant(stored.toDouble());
-        return db::editedFloat(typedReg, storedEnrolReg, stored);
+        return adding ? QVariant(res.regNoNum)
+                      : db::editedFloatKeptWhenEmpty(typedReg, storedEnrolReg, stored);
     };
     const QVariant masterReg = editedReg(storedMasterReg);
     const QVariant enrolReg = editedReg(storedEnrolReg);

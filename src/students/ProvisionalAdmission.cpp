@@ -218,11 +218,8 @@ SaveResult ProvisionalAdmissionStore::saveOnce(const ProvisionalForm& f, const Q
     // The boxes show the enrolment's numbers: while one still shows them,
     // each row keeps its own as stored; an empty registration box too.
     auto keptReg = [&](const QVariant& stored) {
-        if (adding)
-            return QVariant(res.regNoNum);
-        if (typedReg.isEmpty())
-            return stored.isNull() ? QVariant(QMetaType(QMetaType::Double)) : QVariant(stored.toDouble());
-        return db::editedFloat(typedReg, storedEnrolReg, stored);
+        return adding ? QVariant(res.regNoNum)
+                      : db::editedFloatKeptWhenEmpty(typedReg, storedEnrolReg, stored);
     };
     auto keptInstalments = [&](const QVariant& stored) {
         return adding ? QVariant(floatColumnNumber(f.instalments))

@@ -2,6 +2,7 @@
 #include "fees/collection/StudentFinder.h"
 #include "fixtures/Concurrency.h"
 #include "fixtures/Integrity.h"
+#include "fixtures/NonNumbers.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/MessageService.h"
 #include "platform/db/SqlQuery.h"
@@ -14,9 +15,6 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
-
-#include <cmath>
-#include <limits>
 
 using namespace telvo;
 using namespace telvo::students;
@@ -143,11 +141,7 @@ void TestTransferCertificate::secondCertificateOfAnIssuedEnrolmentIsRefused() {
 // a correction loaded and saved untouched writes them back as they were (the
 // student's TC_NUMBER follows the certificate's); typed numbers are read as typed.
 void TestTransferCertificate::correctionKeepsStoredNonNumbers_data() {
-    QTest::addColumn<double>("stored");
-    QTest::newRow("+infinity") << std::numeric_limits<double>::infinity();
-    QTest::newRow("-infinity") << -std::numeric_limits<double>::infinity();
-    if (test::TestDb::usePostgres()) // SQLite keeps a NaN as NULL
-        QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN();
+    test::addStoredNonNumberRows();
 }
 
 void TestTransferCertificate::correctionKeepsStoredNonNumbers() {
@@ -156,9 +150,7 @@ void TestTransferCertificate::correctionKeepsStoredNonNumbers() {
     TransferCertificates tcs;
     const qint64 id = tcs.saveNew(a.semId, a.holder, sampleDetails("0012"));
     run("UPDATE STUDENT_TC SET TC_NO = :v, FAILED_NO = :v", {{":v", stored}});
-    auto same = [stored](const QVariant& v) {
-        return v.toDouble() == stored || (std::isnan(v.toDouble()) && std::isnan(stored));
-    };
+    auto same = [stored](const QVariant& v) { return test::sameStored(v.toDouble(), stored); };
     const auto c = tcs.certificate(id);
     QVERIFY(c);
     tcs.saveCorrection(id, c->details);

@@ -1,4 +1,5 @@
 #include "fixtures/Concurrency.h"
+#include "fixtures/NonNumbers.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Rights.h"
@@ -13,8 +14,6 @@
 #include <QSet>
 #include <QtTest>
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 using namespace telvo;
 using namespace telvo::requisitions;
@@ -144,13 +143,7 @@ private slots:
     // A number another tool stored as a NaN or an infinity: an untouched
     // change writes it back as it was (its text still shown), a typed form
     // number is read as typed.
-    void storedNonNumberKept_data() {
-        QTest::addColumn<double>("stored");
-        QTest::newRow("+infinity") << std::numeric_limits<double>::infinity();
-        QTest::newRow("-infinity") << -std::numeric_limits<double>::infinity();
-        if (test::TestDb::usePostgres()) // SQLite keeps a NaN as NULL
-            QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN();
-    }
+    void storedNonNumberKept_data() { test::addStoredNonNumberRows(); }
     void storedNonNumberKept() {
         QFETCH(double, stored);
         test::TestDb t;
@@ -171,8 +164,7 @@ private slots:
         Requisition r = *w.load(id);
         r.status = QStringLiteral("Approved");
         w.save(r);
-        QVERIFY2(number() == stored || (std::isnan(number()) && std::isnan(stored)),
-                 qPrintable(QString::number(number())));
+        QVERIFY2(test::sameStored(number(), stored), qPrintable(QString::number(number())));
         r.formNo = QStringLiteral("16/2010");
         w.save(r);
         QCOMPARE(number(), 16.0);

@@ -7,6 +7,7 @@
 // naming the column and the writer.
 #include "AdmissionForms.h"
 #include "StudentFixture.h"
+#include "fixtures/NonNumbers.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/MessageService.h"
 #include "platform/db/StoredReal.h"
@@ -195,10 +196,7 @@ void TestStoredFloats::everyFloatColumnIsAccountedFor() {
 void TestStoredFloats::untouchedSaveKeepsTheStoredValue_data() {
     QTest::addColumn<int>("driven");
     QTest::addColumn<double>("stored");
-    QList<std::pair<const char*, double>> values{{"+infinity", std::numeric_limits<double>::infinity()},
-                                                 {"-infinity", -std::numeric_limits<double>::infinity()}};
-    if (test::TestDb::usePostgres()) // SQLite keeps a NaN as NULL
-        values.append({"NaN", std::numeric_limits<double>::quiet_NaN()});
+    const auto values = test::storedNonNumbers();
     for (int i = 0; i < int(std::size(kDriven)); ++i)
         for (const auto& [name, v] : values)
             QTest::addRow("%s by %s, %s", kDriven[i].column, kDriven[i].writer->name, name) << i << v;

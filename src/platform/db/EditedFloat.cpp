@@ -21,4 +21,8 @@ QVariant editedFloat(const QString& typed, const QVariant& shown, const QVariant
     return stored.isNull() ? QVariant(QMetaType(QMetaType::Double)) : QVariant(stored.toDouble());
 }
 
+QVariant editedFloatKeptWhenEmpty(const QString& typed, const QVariant& shown, const QVariant& stored) {
+    return typed.trimmed().isEmpty() ? editedFloat(typed, stored) : editedFloat(typed, shown, stored);
+}
+
 } // namespace telvo::db

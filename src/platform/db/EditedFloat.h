@@ -23,5 +23,8 @@ QVariant editedFloat(const QString& typed, const QVariant& shown, const QVariant
 inline QVariant editedFloat(const QString& typed, const QVariant& stored) {
     return editedFloat(typed, stored, stored);
 }
+// The same for a box an edit may leave empty to keep the number (the
+// registration number): an empty box keeps `stored`, whatever it showed.
+QVariant editedFloatKeptWhenEmpty(const QString& typed, const QVariant& shown, const QVariant& stored);
 
 } // namespace telvo::db
