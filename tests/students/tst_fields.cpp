@@ -15,6 +15,27 @@ using namespace telvo;
 using namespace telvo::students;
 using namespace telvo::test::students;
 
+namespace {
+// The admission screen of a fresh school, shown and adding.
+struct AddingScreen {
+    test::TestDb db;
+    ScriptedMessagesGuard msg;
+    std::unique_ptr<frmStudentSchool> screen;
+
+    AddingScreen() {
+        seedSchool();
+        screen = std::make_unique<frmStudentSchool>();
+        screen->show();
+    }
+    bool shownAdding() {
+        if (!QTest::qWaitForWindowExposed(screen.get()))
+            return false;
+        screen->OnAdd();
+        return true;
+    }
+};
+} // namespace
+
 class TestFields : public QObject {
     Q_OBJECT
 
@@ -142,13 +163,9 @@ void TestFields::typedFieldsFollowTheirRules() {
     QFETCH(QString, field);
     QFETCH(QString, typed);
     QFETCH(QString, left);
-    test::TestDb t;
-    seedSchool();
-    ScriptedMessagesGuard msg;
-    frmStudentSchool s;
-    s.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&s));
-    s.OnAdd();
+    AddingScreen a;
+    QVERIFY(a.shownAdding());
+    frmStudentSchool& s = *a.screen;
     auto* e = s.findChild<QLineEdit*>(field);
     s.findChild<QTabWidget*>(QStringLiteral("SSTab1"))->setCurrentWidget(e->parentWidget());
     e->setFocus();
@@ -166,13 +183,9 @@ void TestFields::typedFieldsFollowTheirRules() {
 // stored NaN or infinity as a load shows it, left without a key, keeps it,
 // so the save writes the stored value back.
 void TestFields::numberBoxesLeftUntouchedKeepAStoredNonNumber() {
-    test::TestDb t;
-    seedSchool();
-    ScriptedMessagesGuard msg;
-    frmStudentSchool s;
-    s.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&s));
-    s.OnAdd();
+    AddingScreen a;
+    QVERIFY(a.shownAdding());
+    frmStudentSchool& s = *a.screen;
     int boxes = 0;
     for (QLineEdit* e : s.findChildren<QLineEdit*>()) {
         if (!e->property("numberFieldPlaces").isValid())
