@@ -16,8 +16,7 @@ namespace telvo::accounts {
 
 void makeNumberBox(QLineEdit* box) {
     ui::makeFigureBox(box);
-    QObject::connect(box, &QLineEdit::editingFinished, box,
-                     [box] { box->setText(ui::leadingNumberText(box->text())); });
+    ui::showFormOnceLeft(box, ui::leadingNumberText);
 }
 
 namespace {

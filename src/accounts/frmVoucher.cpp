@@ -16,6 +16,7 @@
 #include "platform/report/ReportLayout.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/EnterPresses.h"
 #include "platform/ui/EntryList.h"
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
@@ -27,6 +28,7 @@
 
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -167,14 +169,14 @@ void frmVoucher::build() {
     if (twoSided) {
         m_debitBox = new QLineEdit(m_entry);
         m_debitBox->setObjectName(QStringLiteral("txtDebit"));
-        makeNumberBox(m_debitBox);
+        ui::makeFigureBox(m_debitBox);
         ui::refuseAmountPastBound(m_debitBox);
         ui::showAmountOnceLeft(m_debitBox);
         entry->addWidget(m_debitBox, 1, col++);
     }
     m_amountBox = new QLineEdit(m_entry);
     m_amountBox->setObjectName(QStringLiteral("TxtCredit"));
-    makeNumberBox(m_amountBox);
+    ui::makeFigureBox(m_amountBox);
     ui::refuseAmountPastBound(m_amountBox);
     // Once left, each amount box shows the amount Ins puts on the line, in
     // the "0.00" form ("12:30" shows 12.00, an empty box 0.00).
@@ -182,18 +184,23 @@ void frmVoucher::build() {
     entry->addWidget(m_amountBox, 1, col++);
     m_insert = makeButton(m_entry, QStringLiteral("cmdInsert"), QStringLiteral("&Ins"));
     m_insert->setToolTip(QStringLiteral("Click to add record in Data Grid"));
+    // Enter in the amount box moves on to Ins, and a second Enter presses it.
+    ui::pressOnEnter(m_insert);
     connect(m_insert, &QPushButton::clicked, this, [this] { insertLine(); });
     entry->addWidget(m_insert, 1, col++);
     if (twoSided) {
         // The amount box of the side chosen.
         auto sideChanged = [this] {
-            const bool dr = m_side->currentText() == QLatin1String("Dr");
+            const bool dr = ui::comboText(m_side) == QLatin1String("Dr");
             m_debitBox->setEnabled(dr);
             m_amountBox->setEnabled(!dr);
             (dr ? m_amountBox : m_debitBox)->clear();
         };
         connect(m_side, &QComboBox::currentIndexChanged, this, sideChanged);
         sideChanged();
+        // Leaving the side or the ledger box offers the amount that balances
+        // the lines in the open box.
+        m_side->installEventFilter(this);
     }
 
     m_pick = new ui::PickList(QStringLiteral("lstLedger"), this);
@@ -327,7 +334,7 @@ void frmVoucher::build() {
         ui::refuseLeaving(
             m_sanction,
             [this](QWidget* next) {
-                return m_sanction->currentText().isEmpty() && next != m_edit && next != m_delete &&
+                return ui::comboText(m_sanction).isEmpty() && next != m_edit && next != m_delete &&
                        next != m_close;
             },
             [] { showBlank(kNoSanction); });
@@ -513,7 +520,7 @@ bool frmVoucher::insertLine() {
         return false;
     const bool twoSided = !m_kind.oneSided();
     const bool debitSide =
-        twoSided ? m_side->currentText() == QLatin1String("Dr") : m_kind.lines == LineSide::Debit;
+        twoSided ? ui::comboText(m_side) == QLatin1String("Dr") : m_kind.lines == LineSide::Debit;
     QLineEdit* box = twoSided && debitSide ? m_debitBox : m_amountBox;
     // Ins pressed with the focus still in the box: the bound is asked here too.
     if (!typedWithinAmountBound(box->text())) {
@@ -524,8 +531,8 @@ bool frmVoucher::insertLine() {
     // The amount to the paisa, as the box shows it once left.
     const Money amount = cellAmount(ui::figureShownOnceLeft(box->text(), Money::kPlaces).value_or(QString()));
     const int index = m_ledger->currentIndex();
-    const bool chosen = index >= 0 && m_ledger->itemText(index) == m_ledger->currentText() &&
-                        !m_ledger->currentText().trimmed().isEmpty();
+    const bool chosen = index >= 0 && m_ledger->itemText(index) == ui::comboText(m_ledger) &&
+                        !ui::comboText(m_ledger).trimmed().isEmpty();
     QWidget* after = m_bank ? static_cast<QWidget*>(m_bank)
                             : (m_sanction ? static_cast<QWidget*>(m_sanction)
                                           : (m_party ? static_cast<QWidget*>(m_party) : m_narration));
@@ -617,10 +624,11 @@ void frmVoucher::searchLedger() {
             "JOIN GROUP_MASTER g ON g.GROUP_ID = l.GROUP_ID WHERE g.UNDER_GROUP_ID IN (1, 5) AND ");
     else
         sql += QStringLiteral("WHERE ");
-    sql += QStringLiteral("UPPER(l.LEDGER_NAME) LIKE UPPER(:p) ORDER BY l.LEDGER_NAME, l.LEDGER_ID");
+    sql += db::Dialect::ciLike(QStringLiteral("l.LEDGER_NAME"), QStringLiteral(":p")) +
+           QStringLiteral(" ORDER BY l.LEDGER_NAME, l.LEDGER_ID");
     const QRect at = m_ledger->geometry();
     m_pick->setGeometry(QRect(m_ledger->mapTo(this, QPoint(0, at.height())), QSize(at.width(), 160)));
-    m_pick->search(sql, m_ledger->currentText(), QStringLiteral("LEDGER_NAME"), QStringLiteral("LEDGER_ID"),
+    m_pick->search(sql, ui::comboText(m_ledger), QStringLiteral("LEDGER_NAME"), QStringLiteral("LEDGER_ID"),
                    QString());
 }
 
@@ -629,7 +637,19 @@ void frmVoucher::openLedgerMaster() {
     m_ledgerAdd->add();
 }
 
+void frmVoucher::offerBalancingAmount() {
+    if (m_kind.oneSided() || !isEntering())
+        return;
+    const Money dr = Money::parseAmount(m_debitTotal->text()).value_or(Money());
+    const Money cr = Money::parseAmount(m_creditTotal->text()).value_or(Money());
+    QLineEdit* open = m_side->currentText() == QLatin1String("Dr") ? m_debitBox : m_amountBox;
+    open->setText((dr > cr ? dr - cr : cr - dr).toFixedText());
+}
+
 bool frmVoucher::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut && (watched == m_side || watched == m_ledger) &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        offerBalancingAmount();
     if (event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         if (watched == m_ledger || watched == m_ledger->lineEdit()) {
@@ -764,7 +784,7 @@ bool frmVoucher::onSave() {
     if (m_cheque)
         draft.cheque = m_cheque->text();
     if (m_sanction)
-        draft.sanctionedBy = m_sanction->currentText();
+        draft.sanctionedBy = ui::comboText(m_sanction);
     draft.narration = m_narration->text();
     SavedVoucher saved;
     try {
@@ -877,7 +897,7 @@ void rptVoucherReprint::fillList() {
 
 bool rptVoucherReprint::getReport() {
     const int index = m_list->currentIndex();
-    if (index < 0 || m_list->itemText(index) != m_list->currentText()) {
+    if (index < 0 || m_list->itemText(index) != ui::comboText(m_list)) {
         messages().show(QStringLiteral("Please Select Voucher"), QString(), Icon::None);
         return false;
     }

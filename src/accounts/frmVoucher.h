@@ -82,6 +82,9 @@ private:
                     const QString& side, Money debit, Money credit);
     void searchLedger();
     void openLedgerMaster();
+    // The two-sided vouchers: the open amount box gets the difference of
+    // the totals ("0.00" when they agree) as the side or ledger box is left.
+    void offerBalancingAmount();
     void showRefusal(const VoucherRefused& r);
     void afterGone();
     QString amountText(Money m) const;

@@ -166,7 +166,7 @@ LedgerCriteria rptLedger::criteria(bool* complete) const {
     }
     if (chosenList) {
         c.id = int(ui::comboKey(chosenList));
-        c.chosenName = chosenList->currentText();
+        c.chosenName = ui::comboText(chosenList);
     }
     if (complete)
         *complete = !chosenList || ui::comboHasSelection(chosenList);

@@ -1,6 +1,7 @@
 #include "app/StudentLookups.h"
 
 #include "platform/core/Dates.h"
+#include "platform/db/LikePattern.h"
 #include "platform/db/SqlQuery.h"
 
 #include <QLocale>
@@ -39,10 +40,6 @@ QList<QStringList> searchStudents(const QString& text) {
         QStringLiteral("s.SEMESTER_NAME"),   QStringLiteral("m.F_NAME"),   QStringLiteral("m.PERMANENT_ADD"),
         QStringLiteral("m.PHONE1"),          QStringLiteral("m.PHONE2"),   QStringLiteral("m.L_G_NAME"),
         QStringLiteral("u.UNIVERSITY_NAME"), QStringLiteral("u.FIRM_NAME")};
-    QStringList likes;
-    // One placeholder per use: not every driver lets one name stand twice.
-    for (int i = 0; i < columns.size(); ++i)
-        likes << QStringLiteral("UPPER(%1) LIKE :p%2").arg(columns[i]).arg(i);
     db::SqlQuery q(
         QStringLiteral(
             "SELECT m.STUDENT_NAME, d.REG_NO, c.COURSE_NAME, s.SEMESTER_NAME, m.DOB, m.F_NAME, "
@@ -52,10 +49,11 @@ QList<QStringList> searchStudents(const QString& text) {
             "JOIN COURSE_MASTER c ON c.COURSE_ID = d.COURSE_ID "
             "JOIN SEMESTER_MASTER s ON s.SEMESTER_ID = d.SEMESTER_ID AND s.COURSE_ID = c.COURSE_ID "
             "JOIN UNIVERSITY_MASTER u ON u.UNIVERSITY_ID = c.UNIVERSITY_ID WHERE ") +
-        QLatin1String(kNotCurrent) + QStringLiteral(" AND (") + likes.join(QStringLiteral(" OR ")) +
-        QStringLiteral(") ORDER BY m.STUDENT_NAME NULLS FIRST, d.SEM_ID"));
-    const QString pattern = text.trimmed().toUpper() + QLatin1Char('%');
-    for (int i = 0; i < columns.size(); ++i)
+        QLatin1String(kNotCurrent) + QStringLiteral(" AND ") +
+        db::Dialect::ciLikeAny(columns, QStringLiteral(":p")) +
+        QStringLiteral(" ORDER BY m.STUDENT_NAME NULLS FIRST, d.SEM_ID"));
+    const QString pattern = db::likeText(text.trimmed().toUpper(), db::Wildcards::Kept) + QLatin1Char('%');
+    for (int i = 1; i <= columns.size(); ++i)
         q.bind(QStringLiteral("p%1").arg(i), pattern);
     q.exec();
     QList<QStringList> rows;

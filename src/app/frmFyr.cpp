@@ -2,6 +2,7 @@
 
 #include "app/Login.h"
 #include "platform/core/ErrorHandler.h"
+#include "platform/ui/Combo.h"
 #include "platform/ui/FieldBehaviour.h"
 
 #include <QApplication>
@@ -75,7 +76,7 @@ frmFyr::frmFyr(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWind
 
 bool frmFyr::go() {
     const int id = m_years->currentIndex() >= 0 ? m_years->currentData().toInt() : 0;
-    if (!chooseYear(id, m_years->currentText())) {
+    if (!chooseYear(id, ui::comboText(m_years))) {
         m_years->setFocus();
         return false;
     }

@@ -275,7 +275,7 @@ void frmStudentMarks::fillPapers() {
 std::optional<qint64> frmStudentMarks::chosenKey(QComboBox* c) const {
     // Typed text that is no entry counts as no choice.
     const int i = c->currentIndex();
-    if (i < 0 || c->itemText(i) != c->currentText())
+    if (i < 0 || c->itemText(i) != ui::comboText(c))
         return std::nullopt;
     return c->itemData(i).toLongLong();
 }
@@ -372,7 +372,7 @@ void frmStudentMarks::clickStart() {
         m_paper->setFocus();
         return;
     }
-    const SheetChoice choice{*section, *paper, m_type->currentText()};
+    const SheetChoice choice{*section, *paper, ui::comboText(m_type)};
     QList<SheetRow> rows;
     {
         report::WaitCursor wait;
@@ -449,7 +449,7 @@ void frmStudentMarks::clickPrint() {
     }
     ResultSheetRequest req;
     req.sectionId = *section;
-    req.admitType = m_type->currentText();
+    req.admitType = ui::comboText(m_type);
     req.terms = ticked;
     for (int i = 0; i < m_paper->count(); ++i)
         req.papers << PaperRef{m_paper->itemData(i).toLongLong(), m_paper->itemText(i)};
@@ -470,7 +470,7 @@ void frmStudentMarks::clickPrint() {
         return;
     const SessionState& s = session();
     const ExportTitles titles = ExportTitles::of(s.firmName, s.firmAddress1, s.firmAddress2, s.firmPhone1,
-                                                 m_class->currentText(), m_type->currentText());
+                                                 ui::comboText(m_class), ui::comboText(m_type));
     QString error;
     bool written = false;
     {

@@ -80,7 +80,7 @@ rptStudentMarksAnnual::rptStudentMarksAnnual(QWidget* parent)
 AnnualMarksCriteria rptStudentMarksAnnual::criteriaNow() const {
     AnnualMarksCriteria c;
     const int i = m_session->currentIndex();
-    if (i >= 0 && m_session->itemText(i) == m_session->currentText())
+    if (i >= 0 && m_session->itemText(i) == ui::comboText(m_session))
         c.sessionId = m_session->itemData(i).toLongLong();
     c.exams = tickedKeys(m_exams);
     c.sections = tickedKeys(m_classes);

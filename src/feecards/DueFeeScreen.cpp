@@ -124,7 +124,7 @@ bool DueFeeScreen::checks() {
 
 FeeCardRequest DueFeeScreen::request() const {
     FeeCardRequest r;
-    const QString type = m_cboAdmissionType->currentText();
+    const QString type = ui::comboText(m_cboAdmissionType);
     switch (m_kind) {
     case Kind::Selective:
     case Kind::Monthly:
@@ -183,7 +183,7 @@ void DueFeeScreen::cmdOk_Click() {
     const QString title = m_kind == Kind::Income
                               ? QStringLiteral("ESTIMATED ANNUAL INCOME")
                               : QStringLiteral("DUE FEES REPORT FOR (%1, %2)")
-                                    .arg(m_cboCourse->currentText(), m_cboSemester->currentText());
+                                    .arg(ui::comboText(m_cboCourse), ui::comboText(m_cboSemester));
     showDueReport(DueReportWindow::Kind::DueAson, title);
 }
 

@@ -142,7 +142,7 @@ FeeCardRequest FeeCardScreen::request(bool withDues) const {
     }
     if (m_kind != Kind::Single) {
         r.sectionId = ui::comboKey(m_cboSemester);
-        r.studentType = m_cboAdmissionType->currentText();
+        r.studentType = ui::comboText(m_cboAdmissionType);
     }
     r.heads = tickedKeys(m_lstLedger);
     r.paid = r.refund = true;
@@ -174,7 +174,7 @@ void FeeCardScreen::run(bool withDues) {
     m_lblCtr->setText(withDues ? QStringLiteral("12") : QStringLiteral("01"));
     information(QStringLiteral("Fee Card Generated"), QStringLiteral("Fee Card"));
 
-    const QString type = m_kind == Kind::Single ? m_admitType : m_cboAdmissionType->currentText();
+    const QString type = m_kind == Kind::Single ? m_admitType : ui::comboText(m_cboAdmissionType);
     const report::ReportQuery q =
         withDues ? dueCardQuery(session().financialYearText, type) : paidCardQuery();
     ui::tryReport(windowTitle(), [&] {

@@ -7,6 +7,7 @@
 #include "platform/db/BoundValue.h"
 #include "platform/db/DocumentLock.h"
 #include "platform/db/KeyAllocator.h"
+#include "platform/db/LikePattern.h"
 #include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
@@ -276,15 +277,14 @@ QList<EnquiryListRow> EnquiryReader::recent(const QDate& today) const {
 
 QList<EnquiryListRow> EnquiryReader::search(const QString& text, SearchMode mode) const {
     // LIKE's own wild cards in the typed text match themselves.
-    QString typed = text.trimmed();
-    typed.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-        .replace(QLatin1Char('%'), QStringLiteral("\\%"))
-        .replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    QString where = QStringLiteral("(%1 LIKE :pat ESCAPE '\\' OR UPPER(STUDENT_ENQUIRY.ENQUIRY_NAME) LIKE "
-                                   "UPPER(:pat2) ESCAPE '\\' OR "
-                                   "STUDENT_ENQUIRY_FEE.FEE_VNO_TXT LIKE :pat3 ESCAPE '\\')")
-                        .arg(m_db.dialect().castText(QStringLiteral("STUDENT_ENQUIRY.EC_NO")));
-    const QString pat = typed + QLatin1Char('%');
+    QString where =
+        QStringLiteral("(%1 OR %2 OR %3)")
+            .arg(db::Dialect::ciLike(m_db.dialect().castText(QStringLiteral("STUDENT_ENQUIRY.EC_NO")),
+                                     QStringLiteral(":pat")),
+                 db::Dialect::ciLike(QStringLiteral("STUDENT_ENQUIRY.ENQUIRY_NAME"), QStringLiteral(":pat2")),
+                 db::Dialect::ciLike(QStringLiteral("STUDENT_ENQUIRY_FEE.FEE_VNO_TXT"),
+                                     QStringLiteral(":pat3")));
+    const QString pat = db::likeText(text.trimmed(), db::Wildcards::Literal) + QLatin1Char('%');
     QVariantMap b{
         {QStringLiteral(":pat"), pat}, {QStringLiteral(":pat2"), pat}, {QStringLiteral(":pat3"), pat}};
     if (session().firmScopeMode == 1) {

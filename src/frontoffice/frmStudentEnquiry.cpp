@@ -177,18 +177,17 @@ void frmStudentEnquiry::buildUi() {
     for (QLineEdit* e : {m_phone, m_phone2, m_qualification, m_organization, m_knowBy, m_eStatus})
         trim(e);
     trim(m_categoryText ? m_categoryText : m_categoryList->lineEdit());
-    connect(m_income, &QLineEdit::editingFinished, m_income,
-            [this] { m_income->setText(ui::leadingNumberText(m_income->text())); });
+    ui::showFormOnceLeft(m_income, ui::leadingNumberText);
     check(m_session, [this] {
         return ui::comboHasSelection(m_session) &&
-                       m_session->currentText() == m_session->itemText(m_session->currentIndex())
+                       ui::comboText(m_session) == m_session->itemText(m_session->currentIndex())
                    ? true
                    : refuseBlank(m_session, QStringLiteral("Can't be blank..."));
     });
     // A list whose text must not be empty.
     auto notEmpty = [&check](QComboBox* c) {
         check(c, [c] {
-            return !c->currentText().isEmpty() ? true : refuseBlank(c, QStringLiteral("Can't be blank..."));
+            return !ui::comboText(c).isEmpty() ? true : refuseBlank(c, QStringLiteral("Can't be blank..."));
         });
     };
     check(m_course, [this] {
@@ -226,7 +225,7 @@ void frmStudentEnquiry::fillLists() {
 }
 
 QString frmStudentEnquiry::moduleDetail() const {
-    return m_course->currentText();
+    return ui::comboText(m_course);
 }
 
 void frmStudentEnquiry::onLoad() {
@@ -359,25 +358,25 @@ bool frmStudentEnquiry::onSave() {
     e.id = m_isNew ? 0 : m_shownId;
     e.courseId = ui::comboKey(m_course);
     e.sessionId = ui::comboKey(m_session);
-    e.courseText = m_course->currentText();
+    e.courseText = ui::comboText(m_course);
     e.formDate = m_date->date();
     e.birthDate = m_birth->dateOrNull();
     e.name = m_name->text();
     e.fatherName = m_father->text();
-    e.sex = m_sex->currentText();
+    e.sex = ui::comboText(m_sex);
     e.occupation = m_occupation->text();
     e.address = m_address->text();
     e.phone1 = m_phone->text();
     e.phone2 = m_phone2->text();
     e.qualification = m_qualification->text();
-    e.purpose = m_purpose->currentText();
-    e.employment = m_employment ? m_employment->currentText() : QString();
+    e.purpose = ui::comboText(m_purpose);
+    e.employment = m_employment ? ui::comboText(m_employment) : QString();
     e.organization = m_organization->text();
     e.knowBy = m_knowBy->text();
     e.eStatus = m_eStatus->text();
-    e.category = m_categoryList ? m_categoryList->currentText() : m_categoryText->text();
+    e.category = m_categoryList ? ui::comboText(m_categoryList) : m_categoryText->text();
     e.remark = m_remark->text();
-    e.status = m_status->currentText().isEmpty() ? QStringLiteral("PENDING") : m_status->currentText();
+    e.status = ui::comboText(m_status).isEmpty() ? QStringLiteral("PENDING") : ui::comboText(m_status);
     e.income = Money::leading(m_income->text());
     EnquirySaved saved;
     try {

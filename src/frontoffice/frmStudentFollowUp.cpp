@@ -136,7 +136,7 @@ void frmStudentFollowUp::buildUi() {
 
     ui::installEntryBehaviour(this);
     connect(m_category->lineEdit(), &QLineEdit::editingFinished, m_category,
-            [this] { m_category->setEditText(m_category->currentText().trimmed()); });
+            [this] { m_category->setEditText(ui::comboText(m_category).trimmed()); });
     // The class box is never left without a class, whether or not the class
     // filter is ticked.
     addFieldCheck(
@@ -231,9 +231,9 @@ void frmStudentFollowUp::fillData() {
         filter.courseId = ui::comboKey(m_course);
     }
     if (m_byAttended->isChecked())
-        filter.attendedBy = m_attended->currentText();
+        filter.attendedBy = ui::comboText(m_attended);
     if (m_byCategory->isChecked())
-        filter.category = m_category->currentText();
+        filter.category = ui::comboText(m_category);
     clearGrid();
     try {
         const QList<CallDue> calls = FollowUps().due(filter);
@@ -296,8 +296,8 @@ bool frmStudentFollowUp::onSave() {
     in.nextCall = m_newDate->date();
     in.response = m_response->text();
     in.remark = m_remark->text();
-    in.category = m_newCategory->currentText();
-    in.finalStatus = m_finalStatus->currentText();
+    in.category = ui::comboText(m_newCategory);
+    in.finalStatus = ui::comboText(m_finalStatus);
     try {
         FollowUps().record(m_followId, m_enquiryId, in);
     } catch (const Refusal& r) {

@@ -2,6 +2,7 @@
 
 #include "platform/core/ErrorHandler.h"
 #include "platform/db/BoundValue.h"
+#include "platform/db/LikePattern.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/FieldBehaviour.h"
 
@@ -41,7 +42,7 @@ QList<EmployeeHit> findEmployees(db::Db& db, const QString& text, const Employee
                         d.ciLike(QStringLiteral("EMPLOYEE_GROUP_MASTER.EMP_GROUP_NAME"), like));
         QString escaped = typed;
         escaped.replace(QLatin1Char('%'), QString()).replace(QLatin1Char('_'), QString());
-        binds[like] = QLatin1Char('%') + escaped + QLatin1Char('%');
+        binds[like] = QLatin1Char('%') + db::likeText(escaped, db::Wildcards::Kept) + QLatin1Char('%');
         bool isNumber = false;
         const qint64 number = typed.toLongLong(&isNumber);
         if (isNumber) {

@@ -512,7 +512,7 @@ void frmEmployeeMaster::clickClose() {
 
 void frmEmployeeMaster::quarterChanged() {
     QLineEdit* number = m_lines[QStringLiteral("txtQuarter")];
-    const bool yes = m_combos[QStringLiteral("cboQuarter")]->currentText() == QLatin1String("Yes");
+    const bool yes = ui::comboText(m_combos[QStringLiteral("cboQuarter")]) == QLatin1String("Yes");
     if (!yes)
         number->clear();
     number->setEnabled(yes);
@@ -767,18 +767,18 @@ EmployeeRecord frmEmployeeMaster::gatherRecord() const {
     r.retirement = m_dates[QStringLiteral("DTPRetireMent")]->dateOrNull();
     r.nextIncrement = m_dates[QStringLiteral("dtpNextIncrement")]->dateOrNull();
     r.quarterNo = text("txtQuarter");
-    r.groupName = m_combos[QStringLiteral("cboGroup")]->currentText().trimmed();
-    r.sex = m_combos[QStringLiteral("cboSex")]->currentText();
+    r.groupName = ui::comboText(m_combos[QStringLiteral("cboGroup")]).trimmed();
+    r.sex = ui::comboText(m_combos[QStringLiteral("cboSex")]);
     r.bankAccount = text("txtAccountNo");
     r.panGir = text("txtPAN_GIR");
-    r.quarter = m_combos[QStringLiteral("cboQuarter")]->currentText();
+    r.quarter = ui::comboText(m_combos[QStringLiteral("cboQuarter")]);
     r.fatherName = text("TxtFather");
     r.basic = Money::leading(text("TxtBasicAct"));
     r.total = Money::leading(text("TxtTotal_Actual"));
-    r.convence = m_combos[QStringLiteral("CmbConvence")]->currentText();
-    r.uniform = m_combos[QStringLiteral("cboUniform")]->currentText();
+    r.convence = ui::comboText(m_combos[QStringLiteral("CmbConvence")]);
+    r.uniform = ui::comboText(m_combos[QStringLiteral("cboUniform")]);
     r.remark = m_texts[QStringLiteral("txtRemark")]->toPlainText().trimmed();
-    r.status = statusValue(m_combos[QStringLiteral("cboStatus")]->currentText());
+    r.status = statusValue(ui::comboText(m_combos[QStringLiteral("cboStatus")]));
     return r;
 }
 

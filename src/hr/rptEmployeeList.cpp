@@ -84,7 +84,7 @@ EmployeeListCriteria rptEmployeeList::criteriaNow() const {
     c.option = m_recruitment->isChecked()   ? EmployeeListCriteria::Option::Recruitmentwise
                : m_designation->isChecked() ? EmployeeListCriteria::Option::Designationwise
                                             : EmployeeListCriteria::Option::Detailed;
-    c.statusText = m_status->currentText();
+    c.statusText = ui::comboText(m_status);
     c.desigId = picked(m_designations);
     c.recrId = picked(m_recruitments);
     return c;

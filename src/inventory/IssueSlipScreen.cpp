@@ -17,6 +17,7 @@
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/FigureBox.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridCellEditing.h"
 #include "platform/ui/ScreenRegistry.h"
@@ -195,11 +196,7 @@ IssueSlipScreen::IssueSlipScreen(SlipKind kind, QWidget* parent)
         showFigureWhenLeft(e, TenThousandths::kPlaces);
     // The Units box, once left, shows the factor the line will store and X
     // will show (0.5 shows 1), whatever was typed.
-    connect(m_units, &QLineEdit::editingFinished, m_units, [this] {
-        if (const std::optional<QString> shown = unitsFactorShown(m_units->text());
-            shown && *shown != m_units->text())
-            m_units->setText(*shown);
-    });
+    ui::showFormOnceLeft(m_units, unitsFactorShown);
     for (QLineEdit* e : {m_total, m_disc, m_net})
         showFigureWhenLeft(e, Money::kPlaces);
     for (QLineEdit* e : {m_truck, m_requestedBy, m_remark})
@@ -423,7 +420,7 @@ bool IssueSlipScreen::insertLine() {
     // A cell still being typed is taken (or refused) before the lines are added up again.
     if (!ui::commitOpenCellEditors(this))
         return false;
-    if (!lineFiguresFit(m_item->currentText(), {m_qty, m_free, m_units, m_rate, m_vat},
+    if (!lineFiguresFit(ui::comboText(m_item), {m_qty, m_free, m_units, m_rate, m_vat},
                         QStringLiteral("Item Issue...")))
         return false;
     if (!lineItemChosen(m_item, TenThousandths::leading(m_qty->text()), m_total))

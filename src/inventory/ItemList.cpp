@@ -85,13 +85,13 @@ void rptItemDetails::GetReport() {
         if (!needChoice(m_tags, QStringLiteral("Please select a Tag...")))
             return;
         report::ReportQuery q = itemListQuery(ItemListScope::Tagwise, ui::comboKey(m_tags));
-        q.title = m_tags->currentText().toUpper();
+        q.title = ui::comboText(m_tags).toUpper();
         showQuery(q);
     } else if (m_groupwise->isChecked()) {
         if (!needChoice(m_groups, QStringLiteral("Please select a Group...")))
             return;
         report::ReportQuery q = itemListQuery(ItemListScope::Groupwise, ui::comboKey(m_groups));
-        q.title = m_groups->currentText().toUpper();
+        q.title = ui::comboText(m_groups).toUpper();
         showQuery(q);
     } else {
         showQuery(itemListQuery(ItemListScope::Detailed));

@@ -67,8 +67,8 @@ public:
         m_ahead = new TypeAheadPick(m_name, m_pick, QString(), QStringLiteral("NAME"), QStringLiteral("SNO"),
                                     QStringLiteral("No such Employee..."), screen);
         m_ahead->sqlFor = [] {
-            return QStringLiteral(
-                       "SELECT SNO, NAME FROM EMPLOYEE_MASTER WHERE UPPER(NAME) LIKE UPPER(:pattern)") +
+            return QStringLiteral("SELECT SNO, NAME FROM EMPLOYEE_MASTER WHERE ") +
+                   db::Dialect::ciLike(QStringLiteral("NAME"), QStringLiteral(":pattern")) +
                    (session().firmScopeMode == 1 ? QStringLiteral(" AND UNIVERSITY_ID = :firm") : QString()) +
                    QStringLiteral(" ORDER BY NAME NULLS FIRST, SNO");
         };
@@ -364,9 +364,9 @@ private:
     QString searchSql() const {
         const bool course = ui::comboHasSelection(m_course), section = ui::comboHasSelection(m_section);
         QString sql =
-            QStringLiteral("SELECT sd.SEM_ID, %1 %2 AND UPPER(m.STUDENT_NAME) LIKE UPPER(:pattern) AND "
-                           "%3 AND c.UNIVERSITY_ID = :firm")
-                .arg(listData(), joins(!section), current());
+            QStringLiteral("SELECT sd.SEM_ID, %1 %2 AND %4 AND %3 AND c.UNIVERSITY_ID = :firm")
+                .arg(listData(), joins(!section), current(),
+                     db::Dialect::ciLike(QStringLiteral("m.STUDENT_NAME"), QStringLiteral(":pattern")));
         if (section)
             sql += QStringLiteral(" AND sd.SEMESTER_ID = :section");
         else if (course)

@@ -18,8 +18,10 @@
 #include "platform/report/ReportQuery.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/EnterPresses.h"
 #include "platform/ui/EntryList.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/FigureBox.h"
 #include "platform/ui/FocusWatch.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/GridCellEditing.h"
@@ -275,6 +277,8 @@ QPushButton* StockDocumentFrame::insertButton() {
     b->setObjectName(QStringLiteral("cmdInsert"));
     b->setToolTip(QStringLiteral("Click to add record in Data Grid"));
     b->setAutoDefault(false);
+    // The last box of the line sends the focus on to Ins; a second Enter presses it.
+    ui::pressOnEnter(b);
     return b;
 }
 
@@ -446,13 +450,8 @@ void StockDocumentFrame::refuseQuantityPastBound(QLineEdit* box, const QString& 
 }
 
 void StockDocumentFrame::showFigureWhenLeft(QLineEdit* box, int places) {
-    connect(box, &QLineEdit::editingFinished, box, [box, places] {
-        const FigureReading r = readFigure(box->text(), places, FigureSyntax{.leading = true});
-        if (r.status != FigureStatus::Number)
-            return;
-        if (const QString shown = plainFigureText(r.units, places); shown != box->text())
-            box->setText(shown);
-    });
+    ui::showFormOnceLeft(box,
+                         [places](const QString& text) { return ui::numberShownWhenLeft(text, places); });
 }
 
 QString StockDocumentFrame::figureCellRefusal(const QTableWidget* grid, int column, const QString& text,
@@ -498,7 +497,7 @@ bool StockDocumentFrame::lineWithinBound(const QString& refusal, const QString& 
 
 bool StockDocumentFrame::lineItemChosen(QComboBox* item, std::optional<TenThousandths> quantity,
                                         QWidget* onNo) {
-    if (ui::comboHasSelection(item) && !item->currentText().trimmed().isEmpty() &&
+    if (ui::comboHasSelection(item) && !ui::comboText(item).trimmed().isEmpty() &&
         (!quantity || *quantity > TenThousandths()))
         return true;
     if (messages().show(QStringLiteral("Invalid Selection!! Do you want to Correct???"),

@@ -52,7 +52,7 @@ struct Kind {
     const char* partyList = nullptr;
     const char* partyButton = nullptr;
     const char* partyFill = nullptr;   // the list at load: key, text
-    const char* partySearch = nullptr; // the type-ahead: key, text, ":pattern"
+    const char* partySearch = nullptr; // the type-ahead: key, text; %2 the match of partyText to ":pattern"
     const char* partyText = nullptr;
     const char* partyKey = nullptr;
     const char* partyNotFound = nullptr;
@@ -73,8 +73,7 @@ const Kind& kindOf(ReturnKind k) {
         "lstDeptName",
         "cmdName",
         "SELECT SNO, NAME FROM EMPLOYEE_MASTER WHERE UPPER(STATUS) = 'YES'%1 ORDER BY NAME NULLS FIRST, SNO",
-        "SELECT SNO, NAME FROM EMPLOYEE_MASTER WHERE UPPER(NAME) LIKE UPPER(:pattern)%1 ORDER BY NAME NULLS "
-        "FIRST, SNO",
+        "SELECT SNO, NAME FROM EMPLOYEE_MASTER WHERE %2%1 ORDER BY NAME NULLS FIRST, SNO",
         "NAME",
         "SNO",
         "No such Employee...",
@@ -92,8 +91,8 @@ const Kind& kindOf(ReturnKind k) {
         "lstSupplier",
         "cmdNewVendor",
         "SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER%1 ORDER BY VENDOR_NAME NULLS FIRST, VENDOR_ID",
-        "SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER WHERE UPPER(VENDOR_NAME) LIKE UPPER(:pattern)%1 "
-        "ORDER BY VENDOR_NAME NULLS FIRST, VENDOR_ID",
+        "SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER WHERE %2%1 ORDER BY VENDOR_NAME NULLS FIRST, "
+        "VENDOR_ID",
         "VENDOR_NAME",
         "VENDOR_ID",
         "No such Vendor...",
@@ -146,7 +145,8 @@ StockReturnScreen::StockReturnScreen(ReturnKind kind, QWidget* parent)
         m_partyAhead->sqlFor = [kd] {
             return QLatin1String(kd->partySearch)
                 .arg(kd->partyScoped && firmScoped() ? QStringLiteral(" AND UNIVERSITY_ID = :firm")
-                                                     : QString());
+                                                     : QString(),
+                     db::Dialect::ciLike(QLatin1String(kd->partyText), QStringLiteral(":pattern")));
         };
         m_partyAhead->bindsFor = [kd] { return firmBinds(kd->partyScoped && firmScoped()); };
         m_partyAhead->onPicked = [this](qint64 key) {
@@ -341,7 +341,7 @@ void StockReturnScreen::addRow(const ReturnLine& l) {
 }
 
 bool StockReturnScreen::insertLine() {
-    if (!lineFiguresFit(m_item->currentText(), {m_qty, m_rate}, QStringLiteral("Item Return...")))
+    if (!lineFiguresFit(ui::comboText(m_item), {m_qty, m_rate}, QStringLiteral("Item Return...")))
         return false;
     const TenThousandths quantity = TenThousandths::leading(m_qty->text());
     if (!lineItemChosen(m_item, quantity, m_grid))

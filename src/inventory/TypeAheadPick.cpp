@@ -4,7 +4,9 @@
 #include "platform/db/BoundValue.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FailureText.h"
+#include "platform/db/LikePattern.h"
 #include "platform/db/SqlQuery.h"
+#include "platform/ui/Combo.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -48,9 +50,9 @@ TypeAheadPick* TypeAheadPick::items(QComboBox* combo, QWidget* window, const QSt
                                     const QRect& where) {
     return new TypeAheadPick(
         combo, floatingList(window, listName, where),
-        QStringLiteral(
-            "SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER WHERE UPPER(ITEM_NAME) LIKE UPPER(:pattern) "
-            "ORDER BY ITEM_NAME NULLS FIRST, ITEM_ID"),
+        QStringLiteral("SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER WHERE ") +
+            db::Dialect::ciLike(QStringLiteral("ITEM_NAME"), QStringLiteral(":pattern")) +
+            QStringLiteral(" ORDER BY ITEM_NAME NULLS FIRST, ITEM_ID"),
         QStringLiteral("ITEM_NAME"), QStringLiteral("ITEM_ID"), QStringLiteral("No such Item..."), window);
 }
 
@@ -58,8 +60,9 @@ TypeAheadPick* TypeAheadPick::suppliers(QComboBox* combo, QWidget* window, const
                                         const QRect& where) {
     return new TypeAheadPick(
         combo, floatingList(window, listName, where),
-        QStringLiteral("SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER WHERE "
-                       "UPPER(VENDOR_NAME) LIKE UPPER(:pattern) ORDER BY VENDOR_NAME NULLS FIRST, VENDOR_ID"),
+        QStringLiteral("SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER WHERE ") +
+            db::Dialect::ciLike(QStringLiteral("VENDOR_NAME"), QStringLiteral(":pattern")) +
+            QStringLiteral(" ORDER BY VENDOR_NAME NULLS FIRST, VENDOR_ID"),
         QStringLiteral("VENDOR_NAME"), QStringLiteral("VENDOR_ID"), QStringLiteral("No such Vendor..."),
         window);
 }
@@ -81,7 +84,7 @@ bool TypeAheadPick::search() {
     QListWidget* l = list();
     if (!c || !l)
         return false;
-    const QString typed = c->currentText().trimmed();
+    const QString typed = ui::comboText(c).trimmed();
     l->clear();
     // A lost connection is said as such, never as the entry not found.
     QString notFound = m_notFound;
@@ -92,7 +95,8 @@ bool TypeAheadPick::search() {
             for (auto it = b.begin(); it != b.end(); ++it)
                 q.bind(it.key(), it.value());
         }
-        q.bind(QStringLiteral(":pattern"), typed + QLatin1Char('%')).exec();
+        q.bind(QStringLiteral(":pattern"), db::likeText(typed, db::Wildcards::Kept) + QLatin1Char('%'))
+            .exec();
         while (q.next()) {
             auto* it = new QListWidgetItem(q.value(m_text).toString(), l);
             it->setData(Qt::UserRole, q.value(m_key).toLongLong());

@@ -21,9 +21,9 @@ namespace telvo::inventory {
 class TypeAheadPick : public QObject {
     Q_OBJECT
 public:
-    // `sql` selects the key and text columns with a ":pattern" placeholder,
-    // e.g. "SELECT ITEM_ID, ITEM_NAME FROM ITEM_MASTER WHERE UPPER(ITEM_NAME) LIKE UPPER(:pattern) ORDER BY
-    // ITEM_NAME".
+    // `sql` selects the key and text columns with a ":pattern" placeholder
+    // matched by db::Dialect::ciLike, e.g. the items whose ITEM_NAME matches it,
+    // ordered by ITEM_NAME.
     TypeAheadPick(QComboBox* combo, QListWidget* list, QString sql, QString textColumn, QString keyColumn,
                   QString notFound, QObject* parent = nullptr);
 

@@ -293,13 +293,13 @@ bool frmItemMaster::warnRepeatedCode() {
 
 bool frmItemMaster::checkList(QComboBox* list) {
     // Left with nothing chosen, a list takes its first entry; an empty one refuses.
-    if (!ui::comboHasSelection(list) && list->count() > 0 && list->currentText().trimmed().isEmpty())
+    if (!ui::comboHasSelection(list) && list->count() > 0 && ui::comboText(list).trimmed().isEmpty())
         list->setCurrentIndex(0);
     if (!ui::comboHasSelection(list) && list->count() > 0) {
-        const int at = list->findText(list->currentText().trimmed(), Qt::MatchFixedString);
+        const int at = list->findText(ui::comboText(list).trimmed(), Qt::MatchFixedString);
         list->setCurrentIndex(at >= 0 ? at : 0);
     }
-    if (list->currentText().trimmed().isEmpty() || !ui::comboHasSelection(list)) {
+    if (ui::comboText(list).trimmed().isEmpty() || !ui::comboHasSelection(list)) {
         messages().show(QStringLiteral(" Choice is Must "), QStringLiteral("SYS Error 1002"),
                         MessageService::Icon::Warning);
         list->setFocus();

@@ -170,8 +170,8 @@ bool frmItemOpening::chooseRecord(qint64 itemId) {
     ui::selectComboItem(m_issueUnit, r->issueUnitId);
     ui::selectComboItem(m_group, r->groupId);
     m_measure->setText(r->measurement.toString());
-    m_purchaseLabel->setText(QStringLiteral("1 ") + m_unit->currentText());
-    m_issueLabel->setText(m_issueUnit->currentText());
+    m_purchaseLabel->setText(QStringLiteral("1 ") + ui::comboText(m_unit));
+    m_issueLabel->setText(ui::comboText(m_issueUnit));
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/core/Session.h"
 #include "platform/db/BoundValue.h"
 #include "platform/db/DbError.h"
+#include "platform/db/LikePattern.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
@@ -354,19 +355,21 @@ void PurchaseEntryScreen::searchNumber(const QString& text) {
         return;
     }
     fillList(
-        QStringLiteral("SELECT STN_ID, PO_NO, STN_NUMBER FROM STN_MASTER WHERE UNIVERSITY_ID = :firm AND "
-                       "STN_NUMBER LIKE :p ORDER BY STN_NUMBER NULLS FIRST, STN_ID"),
+        QStringLiteral("SELECT STN_ID, PO_NO, STN_NUMBER FROM STN_MASTER WHERE UNIVERSITY_ID = :firm AND ") +
+            db::Dialect::ciLike(QStringLiteral("STN_NUMBER"), QStringLiteral(":p")) +
+            QStringLiteral(" ORDER BY STN_NUMBER NULLS FIRST, STN_ID"),
         {{QStringLiteral(":firm"), session().currentFirmId},
-         {QStringLiteral(":p"), text + QLatin1Char('%')}});
+         {QStringLiteral(":p"), db::likeText(text, db::Wildcards::Kept) + QLatin1Char('%')}});
 }
 
 void PurchaseEntryScreen::searchInvoice(const QString& text) {
     m_invoiceSearch->setText(text);
     fillList(
-        QStringLiteral("SELECT STN_ID, PO_NO, STN_NUMBER FROM STN_MASTER WHERE UNIVERSITY_ID = :firm AND "
-                       "UPPER(PO_NO) LIKE UPPER(:p) ORDER BY STN_CODE DESC NULLS LAST"),
+        QStringLiteral("SELECT STN_ID, PO_NO, STN_NUMBER FROM STN_MASTER WHERE UNIVERSITY_ID = :firm AND ") +
+            db::Dialect::ciLike(QStringLiteral("PO_NO"), QStringLiteral(":p")) +
+            QStringLiteral(" ORDER BY STN_CODE DESC NULLS LAST"),
         {{QStringLiteral(":firm"), session().currentFirmId},
-         {QStringLiteral(":p"), text.trimmed() + QLatin1Char('%')}});
+         {QStringLiteral(":p"), db::likeText(text.trimmed(), db::Wildcards::Kept) + QLatin1Char('%')}});
 }
 
 void PurchaseEntryScreen::fillPending() {
@@ -631,7 +634,7 @@ bool PurchaseEntryScreen::insertLine() {
         return false;
     if (!lineItemChosen(m_item))
         return false;
-    if (!lineFiguresFit(m_item->currentText(), {m_qty, m_free, m_issueQty, m_issueFree, m_rate, m_vat},
+    if (!lineFiguresFit(ui::comboText(m_item), {m_qty, m_free, m_issueQty, m_issueFree, m_rate, m_vat},
                         windowTitle()))
         return false;
     // A quantity that is no number (or none) is refused, never made a line of 0.
@@ -767,7 +770,7 @@ bool PurchaseEntryScreen::saveDocument(std::optional<qint64> key) {
     }
     PurchaseEntry e;
     e.vendorId = ui::comboKey(m_vendor);
-    e.vendorName = m_vendor->currentText();
+    e.vendorName = ui::comboText(m_vendor);
     e.invoiceNo = m_invoice->text().trimmed().toUpper();
     e.invoiceDate = m_invoiceDate->dateOrNull();
     e.receivedBy = m_receivedBy->text().toUpper();

@@ -234,7 +234,7 @@ void frmStockPurchaseOrder::pickItem(qint64 itemId) {
 bool frmStockPurchaseOrder::insertLine() {
     if (!lineItemChosen(m_item))
         return false;
-    if (!lineFiguresFit(m_item->currentText(), {m_qty, m_rate}, kOrderCaption))
+    if (!lineFiguresFit(ui::comboText(m_item), {m_qty, m_rate}, kOrderCaption))
         return false;
     const qint64 itemId = ui::comboKey(m_item);
     OrderLine l;

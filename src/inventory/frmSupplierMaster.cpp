@@ -292,8 +292,8 @@ bool frmSupplierMaster::onSave() {
     r.detail = m_detail->toPlainText();
     r.cityId = ui::comboKey(m_station);
     r.groupId = ui::comboKey(m_group);
-    r.groupText = m_group->currentText();
-    r.active = m_status->currentText() == QLatin1String("ACTIVE");
+    r.groupText = ui::comboText(m_group);
+    r.active = ui::comboText(m_status) == QLatin1String("ACTIVE");
     r.photo = m_newPhoto;
     return saveRecord(
         [&] { return Suppliers().save(m_state == State::Editing ? m_shown : std::nullopt, r); });

@@ -17,8 +17,10 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/EnterPresses.h"
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/FigureBox.h"
 #include "platform/ui/FrozenColumnsView.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/NumberTaken.h"
@@ -132,6 +134,7 @@ BookBankScreen::BookBankScreen(Mode mode, QWidget* parent) : QWidget(parent), m_
         e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.: ]*")), e));
     m_insert = new QPushButton(QStringLiteral("&Ins"), m_entry);
     m_insert->setObjectName(issue ? QStringLiteral("cmdInsert") : QStringLiteral("cmdIns"));
+    ui::pressOnEnter(m_insert);
     if (issue) {
         auto* insert = m_insert;
         insert->setToolTip(QStringLiteral("Click to add record in Data Grid"));
@@ -214,15 +217,16 @@ BookBankScreen::BookBankScreen(Mode mode, QWidget* parent) : QWidget(parent), m_
     connect(m_course, qOverload<int>(&QComboBox::activated), this,
             [this] { loanscreen::fillSections(m_course, m_sem); });
     // Leaving the charge or the extra sets the deposit to price plus extra.
-    for (QLineEdit* e : {m_mrp, m_charge, m_extra, m_deposit, m_refund})
+    for (QLineEdit* e : {m_mrp, m_charge, m_extra, m_deposit, m_refund}) {
+        ui::showFormOnceLeft(e, ui::leadingNumberText);
         connect(e, &QLineEdit::editingFinished, this, [this, e] {
-            e->setText(ui::leadingNumberText(e->text()));
             // (not while either holds an amount past the bound, which is refused as typed)
             if ((e == m_charge || e == m_extra) && typedWithinAmountBound(m_mrp->text()) &&
                 typedWithinAmountBound(m_extra->text()))
                 m_deposit->setText(
                     (Money::leading(m_mrp->text()) + Money::leading(m_extra->text())).toString());
         });
+    }
     for (QLineEdit* e : {m_mrp, m_charge, m_extra, m_deposit, m_refund})
         ui::refuseAmountPastBound(e);
     connect(m_remark, &QLineEdit::editingFinished, this,
@@ -574,13 +578,17 @@ void BookBankScreen::fillGrid() {
 
 bool BookBankScreen::searchStudent() {
     QString sql = QStringLiteral(
-        "SELECT D.SEM_ID, M.STUDENT_NAME || ', ' || COALESCE(M.F_NAME, '') || ', ' || C.COURSE_NAME || ', ' "
-        "|| "
-        "X.SEMESTER_NAME AS LISTDATA FROM STUDENT_SEM_DETAILS D INNER JOIN STUDENT_MASTER M ON M.STUDENT_ID "
-        "= "
-        "D.STUDENT_ID INNER JOIN SEMESTER_MASTER X ON X.SEMESTER_ID = D.SEMESTER_ID "
-        "INNER JOIN COURSE_MASTER C ON C.COURSE_ID = D.COURSE_ID AND C.COURSE_ID = X.COURSE_ID "
-        "WHERE UPPER(M.STUDENT_NAME) LIKE UPPER(:p) AND C.UNIVERSITY_ID = :firm");
+                      "SELECT D.SEM_ID, M.STUDENT_NAME || ', ' || COALESCE(M.F_NAME, '') || ', ' || "
+                      "C.COURSE_NAME || ', ' "
+                      "|| "
+                      "X.SEMESTER_NAME AS LISTDATA FROM STUDENT_SEM_DETAILS D INNER JOIN STUDENT_MASTER M ON "
+                      "M.STUDENT_ID "
+                      "= "
+                      "D.STUDENT_ID INNER JOIN SEMESTER_MASTER X ON X.SEMESTER_ID = D.SEMESTER_ID "
+                      "INNER JOIN COURSE_MASTER C ON C.COURSE_ID = D.COURSE_ID AND C.COURSE_ID = X.COURSE_ID "
+                      "WHERE ") +
+                  db::Dialect::ciLike(QStringLiteral("M.STUDENT_NAME"), QStringLiteral(":p")) +
+                  QStringLiteral(" AND C.UNIVERSITY_ID = :firm");
     QVariantMap binds{{QStringLiteral(":firm"), session().currentFirmId}};
     if (ui::comboHasSelection(m_sem)) {
         sql += QStringLiteral(" AND X.SEMESTER_ID = :sec");
@@ -590,7 +598,7 @@ bool BookBankScreen::searchStudent() {
         binds.insert(QStringLiteral(":cls"), ui::comboKey(m_course));
     }
     sql += QStringLiteral(" ORDER BY M.STUDENT_NAME NULLS FIRST, D.SEM_ID");
-    if (m_studentList->search(sql, m_student->currentText(), QStringLiteral("LISTDATA"),
+    if (m_studentList->search(sql, ui::comboText(m_student), QStringLiteral("LISTDATA"),
                               QStringLiteral("SEM_ID"), QStringLiteral("No such Student..."), binds))
         return true;
     m_student->setFocus();
@@ -607,7 +615,7 @@ void BookBankScreen::pickStudent(qint64 semId) {
 }
 
 bool BookBankScreen::searchCopy() {
-    if (m_bookList->search(circulation::copySearchSql(), m_book->currentText(), QStringLiteral("AB"),
+    if (m_bookList->search(circulation::copySearchSql(), ui::comboText(m_book), QStringLiteral("AB"),
                            QStringLiteral("ACCESSION_NO"), QStringLiteral("No such Book/Accession No...")))
         return true;
     m_book->setFocus();
@@ -631,7 +639,7 @@ void BookBankScreen::pickCopy(qint64 accessionNo) {
 }
 
 bool BookBankScreen::insertLine() {
-    if (m_book->currentText().trimmed().isEmpty() || !ui::comboHasSelection(m_book)) {
+    if (ui::comboText(m_book).trimmed().isEmpty() || !ui::comboHasSelection(m_book)) {
         if (messages().show(QStringLiteral("Invalid Selection!! Do you want to Correct???"),
                             QStringLiteral("Item not Selected"), MessageService::Icon::Question,
                             MessageService::Buttons::YesNo) == MessageService::Answer::Yes)
@@ -659,12 +667,12 @@ bool BookBankScreen::insertLine() {
     if (!withinAmountBound(total)) {
         messages().show(QStringLiteral("With book %1 the deposits of the voucher would pass %2 rupees: it "
                                        "is not added.")
-                            .arg(m_book->currentText().trimmed(), largestAmountText()),
+                            .arg(ui::comboText(m_book).trimmed(), largestAmountText()),
                         QString(), MessageService::Icon::Warning);
         m_deposit->setFocus();
         return false;
     }
-    l.copyText = m_book->currentText();
+    l.copyText = ui::comboText(m_book);
     l.rate = Money::leading(m_mrp->text());
     l.charge = Money::leading(m_charge->text());
     l.extra = Money::leading(m_extra->text());

@@ -91,7 +91,7 @@ protected:
     }
     void takeCell(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
         if (auto* box = qobject_cast<QComboBox*>(editor)) {
-            model->setData(index, box->currentText());
+            model->setData(index, ui::comboText(box));
             return;
         }
         QStyledItemDelegate::setModelData(editor, model, index);
@@ -330,8 +330,7 @@ void BookEntryScreen::buildUi() {
             [this] { m_billNo->setText(m_billNo->text().trimmed()); });
     connect(m_orderNo, &QLineEdit::editingFinished, this,
             [this] { m_orderNo->setText(m_orderNo->text().trimmed()); });
-    connect(m_billAmount, &QLineEdit::editingFinished, this,
-            [this] { m_billAmount->setText(ui::leadingNumberText(m_billAmount->text())); });
+    ui::showFormOnceLeft(m_billAmount, ui::leadingNumberText);
     ui::setFieldValidation(m_billNo, [this] {
         if (!m_billNo->text().trimmed().isEmpty())
             return true;
@@ -372,7 +371,7 @@ void BookEntryScreen::showEvent(QShowEvent* e) {
 
 bool BookEntryScreen::vendorChosen() const {
     const int i = m_vendor->currentIndex();
-    return i >= 0 && m_vendor->itemText(i) == m_vendor->currentText() && m_vendor->itemData(i).isValid();
+    return i >= 0 && m_vendor->itemText(i) == ui::comboText(m_vendor) && m_vendor->itemData(i).isValid();
 }
 
 void BookEntryScreen::onLoad() {
@@ -787,27 +786,28 @@ void BookEntryScreen::enterInGrid() {
         m_pickRow = row;
         if (!m_subjects->search(
                 QStringLiteral("SELECT SUBJECT_ID, SUBJECT_NAME FROM SUBJECT_MASTER WHERE "
-                               "UPPER(MEDIUM) = 'ENGLISH' AND UPPER(SUBJECT_NAME) LIKE UPPER(:p) "
-                               "ORDER BY SUBJECT_NAME NULLS FIRST, SUBJECT_ID"),
+                               "UPPER(MEDIUM) = 'ENGLISH' AND ") +
+                    db::Dialect::ciLike(QStringLiteral("SUBJECT_NAME"), QStringLiteral(":p")) +
+                    QStringLiteral(" ORDER BY SUBJECT_NAME NULLS FIRST, SUBJECT_ID"),
                 typed, QStringLiteral("SUBJECT_NAME"), QStringLiteral("SUBJECT_ID"),
                 QStringLiteral("No such Subject. Please Check...")))
             setCurrent(row, ColSubject);
         return;
     case ColAuthor:
         m_pickRow = row;
-        if (!m_authors->search(
-                QStringLiteral(
-                    "SELECT AUTHOR_ID, AUTHOR_NAME FROM AUTHOR_MASTER WHERE "
-                    "UPPER(AUTHOR_NAME) LIKE UPPER(:p) ORDER BY AUTHOR_NAME NULLS FIRST, AUTHOR_ID"),
-                typed, QStringLiteral("AUTHOR_NAME"), QStringLiteral("AUTHOR_ID"),
-                QStringLiteral("No such Author. Please Check...")))
+        if (!m_authors->search(QStringLiteral("SELECT AUTHOR_ID, AUTHOR_NAME FROM AUTHOR_MASTER WHERE ") +
+                                   db::Dialect::ciLike(QStringLiteral("AUTHOR_NAME"), QStringLiteral(":p")) +
+                                   QStringLiteral(" ORDER BY AUTHOR_NAME NULLS FIRST, AUTHOR_ID"),
+                               typed, QStringLiteral("AUTHOR_NAME"), QStringLiteral("AUTHOR_ID"),
+                               QStringLiteral("No such Author. Please Check...")))
             setCurrent(row, ColAuthor);
         return;
     case ColPublication:
         m_pickRow = row;
         if (!m_publications->search(
-                QStringLiteral("SELECT PUB_ID, PUB_NAME FROM PUBLICATION_MASTER WHERE "
-                               "UPPER(PUB_NAME) LIKE UPPER(:p) ORDER BY PUB_NAME NULLS FIRST, PUB_ID"),
+                QStringLiteral("SELECT PUB_ID, PUB_NAME FROM PUBLICATION_MASTER WHERE ") +
+                    db::Dialect::ciLike(QStringLiteral("PUB_NAME"), QStringLiteral(":p")) +
+                    QStringLiteral(" ORDER BY PUB_NAME NULLS FIRST, PUB_ID"),
                 typed, QStringLiteral("PUB_NAME"), QStringLiteral("PUB_ID"),
                 QStringLiteral("No such Publication. Please Check...")))
             setCurrent(row, ColPublication);
@@ -845,11 +845,11 @@ void BookEntryScreen::deleteGridRow() {
 }
 
 bool BookEntryScreen::searchVendor() {
-    return m_vendors->search(
-        QStringLiteral("SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER WHERE "
-                       "UPPER(VENDOR_NAME) LIKE UPPER(:p) ORDER BY VENDOR_NAME NULLS FIRST, VENDOR_ID"),
-        m_vendor->currentText(), QStringLiteral("VENDOR_NAME"), QStringLiteral("VENDOR_ID"),
-        QStringLiteral("No such Vendor. Please Check..."));
+    return m_vendors->search(QStringLiteral("SELECT VENDOR_ID, VENDOR_NAME FROM VENDOR_MASTER WHERE ") +
+                                 db::Dialect::ciLike(QStringLiteral("VENDOR_NAME"), QStringLiteral(":p")) +
+                                 QStringLiteral(" ORDER BY VENDOR_NAME NULLS FIRST, VENDOR_ID"),
+                             ui::comboText(m_vendor), QStringLiteral("VENDOR_NAME"),
+                             QStringLiteral("VENDOR_ID"), QStringLiteral("No such Vendor. Please Check..."));
 }
 
 bool BookEntryScreen::eventFilter(QObject* watched, QEvent* event) {
@@ -887,7 +887,7 @@ bool BookEntryScreen::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == m_bills && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
         const int i = m_bills->currentIndex();
-        if (i >= 0 && m_bills->currentText() == m_bills->itemText(i) &&
+        if (i >= 0 && ui::comboText(m_bills) == m_bills->itemText(i) &&
             showBill(m_bills->itemData(i).toLongLong()))
             onEdit();
         else {

@@ -176,7 +176,7 @@ BookReports::Criterion BookReportScreen::criterion() const {
 QString BookReportScreen::criterionText() const {
     for (const auto& c : m_criteria)
         if (c.second.first->isChecked())
-            return c.second.second->currentText();
+            return ui::comboText(c.second.second);
     return {};
 }
 

@@ -3,6 +3,7 @@
 #include "library/BillSeries.h"
 #include "library/LoanTables.h"
 #include "platform/core/TypedText.h"
+#include "platform/db/LikePattern.h"
 #include "platform/db/SqlQuery.h"
 
 namespace telvo::library {
@@ -21,8 +22,8 @@ QList<CatalogueHit> CatalogueSearch::search(const CatalogueCriteria& c) {
             return;
         const QString p = QStringLiteral(":c%1").arg(n++);
         if (c.like) {
-            where << QStringLiteral("UPPER(%1) LIKE UPPER(%2)").arg(QLatin1String(column), p);
-            binds.insert(p, text->trimmed() + QLatin1Char('%'));
+            where << db::Dialect::ciLike(QLatin1String(column), p);
+            binds.insert(p, db::likeText(text->trimmed(), db::Wildcards::Kept) + QLatin1Char('%'));
         } else {
             where << QStringLiteral("UPPER(%1) = UPPER(%2)").arg(QLatin1String(column), p);
             binds.insert(p, text->trimmed());
@@ -108,36 +109,36 @@ QList<CopyHolder> CatalogueSearch::holders(qint64 accessionNo) {
 CatalogueSearch::LookupQuery CatalogueSearch::lookup(Lookup what) {
     switch (what) {
     case Lookup::Author:
-        return {
-            QStringLiteral("SELECT AUTHOR, MIN(BOOK_BILL_ID) AS K FROM BOOK_MASTER WHERE UPPER(AUTHOR) LIKE "
-                           "UPPER(:p) GROUP BY AUTHOR ORDER BY AUTHOR NULLS FIRST"),
-            QStringLiteral("AUTHOR"), QStringLiteral("K"), QStringLiteral("No such Author...")};
+        return {QStringLiteral("SELECT AUTHOR, MIN(BOOK_BILL_ID) AS K FROM BOOK_MASTER WHERE ") +
+                    db::Dialect::ciLike(QStringLiteral("AUTHOR"), QStringLiteral(":p")) +
+                    QStringLiteral(" GROUP BY AUTHOR ORDER BY AUTHOR NULLS FIRST"),
+                QStringLiteral("AUTHOR"), QStringLiteral("K"), QStringLiteral("No such Author...")};
     case Lookup::Accession:
-        return {QStringLiteral("SELECT ACCESSION_CODE, ACCESSION_NO AS K FROM ACCESSION_MASTER WHERE "
-                               "UPPER(ACCESSION_CODE) LIKE UPPER(:p) ORDER BY ACCESSION_CODE NULLS FIRST"),
+        return {QStringLiteral("SELECT ACCESSION_CODE, ACCESSION_NO AS K FROM ACCESSION_MASTER WHERE ") +
+                    db::Dialect::ciLike(QStringLiteral("ACCESSION_CODE"), QStringLiteral(":p")) +
+                    QStringLiteral(" ORDER BY ACCESSION_CODE NULLS FIRST"),
                 QStringLiteral("ACCESSION_CODE"), QStringLiteral("K"),
                 QStringLiteral("No such Accession...")};
     case Lookup::BookName:
-        return {
-            QStringLiteral("SELECT BOOK_NAME, ACCESSION_NO AS K FROM ACCESSION_MASTER WHERE "
-                           "UPPER(BOOK_NAME) LIKE UPPER(:p) ORDER BY BOOK_NAME NULLS FIRST, ACCESSION_NO"),
-            QStringLiteral("BOOK_NAME"), QStringLiteral("K"), QStringLiteral("No such Book...")};
+        return {QStringLiteral("SELECT BOOK_NAME, ACCESSION_NO AS K FROM ACCESSION_MASTER WHERE ") +
+                    db::Dialect::ciLike(QStringLiteral("BOOK_NAME"), QStringLiteral(":p")) +
+                    QStringLiteral(" ORDER BY BOOK_NAME NULLS FIRST, ACCESSION_NO"),
+                QStringLiteral("BOOK_NAME"), QStringLiteral("K"), QStringLiteral("No such Book...")};
     case Lookup::Subject:
-        return {QStringLiteral(
-                    "SELECT SUBJECT_NAME, SUBJECT_ID AS K FROM SUBJECT_MASTER WHERE "
-                    "UPPER(SUBJECT_NAME) LIKE UPPER(:p) ORDER BY SUBJECT_NAME NULLS FIRST, SUBJECT_ID"),
+        return {QStringLiteral("SELECT SUBJECT_NAME, SUBJECT_ID AS K FROM SUBJECT_MASTER WHERE ") +
+                    db::Dialect::ciLike(QStringLiteral("SUBJECT_NAME"), QStringLiteral(":p")) +
+                    QStringLiteral(" ORDER BY SUBJECT_NAME NULLS FIRST, SUBJECT_ID"),
                 QStringLiteral("SUBJECT_NAME"), QStringLiteral("K"), QStringLiteral("No such Subject...")};
     case Lookup::Isbn:
-        return {
-            QStringLiteral(
-                "SELECT RECORD_INFO, MIN(ACCESSION_NO) AS K FROM ACCESSION_MASTER WHERE "
-                "UPPER(RECORD_INFO) LIKE UPPER(:p) GROUP BY RECORD_INFO ORDER BY RECORD_INFO NULLS FIRST"),
-            QStringLiteral("RECORD_INFO"), QStringLiteral("K"), QStringLiteral("No such ISBN No...")};
+        return {QStringLiteral("SELECT RECORD_INFO, MIN(ACCESSION_NO) AS K FROM ACCESSION_MASTER WHERE ") +
+                    db::Dialect::ciLike(QStringLiteral("RECORD_INFO"), QStringLiteral(":p")) +
+                    QStringLiteral(" GROUP BY RECORD_INFO ORDER BY RECORD_INFO NULLS FIRST"),
+                QStringLiteral("RECORD_INFO"), QStringLiteral("K"), QStringLiteral("No such ISBN No...")};
     case Lookup::Rack:
-        return {
-            QStringLiteral("SELECT LOCATION, MIN(ACCESSION_NO) AS K FROM ACCESSION_MASTER WHERE "
-                           "UPPER(LOCATION) LIKE UPPER(:p) GROUP BY LOCATION ORDER BY LOCATION NULLS FIRST"),
-            QStringLiteral("LOCATION"), QStringLiteral("K"), QStringLiteral("No such Rack...")};
+        return {QStringLiteral("SELECT LOCATION, MIN(ACCESSION_NO) AS K FROM ACCESSION_MASTER WHERE ") +
+                    db::Dialect::ciLike(QStringLiteral("LOCATION"), QStringLiteral(":p")) +
+                    QStringLiteral(" GROUP BY LOCATION ORDER BY LOCATION NULLS FIRST"),
+                QStringLiteral("LOCATION"), QStringLiteral("K"), QStringLiteral("No such Rack...")};
     }
     return {};
 }

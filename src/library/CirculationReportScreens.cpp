@@ -139,7 +139,7 @@ bool staffScope(const NeedChoice& needChoice, std::initializer_list<StaffChoice>
         if (c.option->isChecked()) {
             if (!needChoice(c.list, QLatin1String(c.refusal)))
                 return false;
-            out = {c.kind, ui::comboKey(c.list), c.list->currentText(), groupText};
+            out = {c.kind, ui::comboKey(c.list), ui::comboText(c.list), groupText};
         }
     return true;
 }
@@ -195,21 +195,21 @@ bool LoanScopeScreen::scope(cr::Scope& out) {
             return false;
         out.kind = cr::Scope::Kind::Course;
         out.key = ui::comboKey(m_courses);
-        out.text = m_courses->currentText();
+        out.text = ui::comboText(m_courses);
     } else if (m_section->isChecked()) {
         if (!needChoice(m_sections, schoolEdition() ? QStringLiteral("Select Section")
                                                     : QStringLiteral("Select Semester")))
             return false;
         out.kind = cr::Scope::Kind::Section;
         out.key = ui::comboKey(m_sections);
-        out.text = m_sections->currentText();
-        out.courseText = m_courses->currentText();
+        out.text = ui::comboText(m_sections);
+        out.courseText = ui::comboText(m_courses);
     } else if (m_student->isChecked()) {
         if (!needChoice(m_students, QStringLiteral("Select Student")))
             return false;
         out.kind = cr::Scope::Kind::Student;
         out.key = ui::comboKey(m_students);
-        out.text = m_students->currentText();
+        out.text = ui::comboText(m_students);
     }
     return true;
 }
@@ -413,15 +413,15 @@ void rptLibraryMembership::GetReport() {
             return;
         s.kind = cr::Scope::Kind::Course;
         s.key = ui::comboKey(m_courses);
-        s.text = m_courses->currentText();
+        s.text = ui::comboText(m_courses);
     } else if (m_section->isChecked()) {
         if (!needChoice(m_sections, schoolEdition() ? QStringLiteral("Select Section")
                                                     : QStringLiteral("Select Semester")))
             return;
         s.kind = cr::Scope::Kind::Section;
         s.key = ui::comboKey(m_sections);
-        s.text = m_sections->currentText();
-        s.courseText = m_courses->currentText();
+        s.text = ui::comboText(m_sections);
+        s.courseText = ui::comboText(m_courses);
     }
     const cr::MemberStatus status = StatusOptions{nullptr, m_active, m_inactive, m_nonMember}.chosen();
     showQuery(cr::membershipQuery(status, m_from->date(), m_to->date(), s));
@@ -558,7 +558,7 @@ void BookBankReportScreen::GetReport() {
     setViewText(QStringLiteral("txtReportPeriod"), periodText(m_from->date(), m_to->date()));
     if (m_kind == Kind::Ledger)
         showQuery(cr::bookBankLedgerQuery(m_from->date(), m_to->date(), s, voucher,
-                                          m_vouchers ? m_vouchers->currentText() : QString()));
+                                          m_vouchers ? ui::comboText(m_vouchers) : QString()));
     else
         showQuery(cr::bookBankQuery(m_kind == Kind::Return, m_from->date(), m_to->date(), s));
 }
@@ -620,7 +620,7 @@ void StaffLoanReportScreen::GetReport() {
                     {{m_group, m_groups, cr::StaffScope::Kind::Group, "Select Group"},
                      {m_designation, m_designations, cr::StaffScope::Kind::Designation, "Select Designation"},
                      {m_employee, m_employees, cr::StaffScope::Kind::Staff, "Select Employee"}},
-                    m_groups->currentText(), s))
+                    ui::comboText(m_groups), s))
         return;
     setViewText(QStringLiteral("txtReportPeriod"), periodText(m_from->date(), m_to->date()));
     showQuery(m_kind == Kind::Return

@@ -57,8 +57,8 @@ frmDamageBookP::frmDamageBookP(QWidget* parent) : QWidget(parent) {
     connect(permanent, &QPushButton::clicked, this, [this] { damage(true); });
     connect(close, &QPushButton::clicked, this, [this] { closeScreen(this); });
     ui::setFieldValidation(m_books, [this] {
-        if (ui::comboHasItem(m_books, m_books->currentText()) && m_books->currentIndex() >= 0 &&
-            m_books->itemText(m_books->currentIndex()) == m_books->currentText())
+        if (ui::comboHasItem(m_books, ui::comboText(m_books)) && m_books->currentIndex() >= 0 &&
+            m_books->itemText(m_books->currentIndex()) == ui::comboText(m_books))
             return true;
         messages().show(QStringLiteral("Please Select Book"), QStringLiteral("Error Prompt"),
                         MessageService::Icon::Critical);
@@ -83,7 +83,7 @@ void frmDamageBookP::keyPressEvent(QKeyEvent* e) {
 }
 
 void frmDamageBookP::fillBooks() {
-    const QString keep = m_books->currentText();
+    const QString keep = ui::comboText(m_books);
     ui::fillCombo(
         m_books,
         QStringLiteral("SELECT ACCESSION_NO, ACCESSION_CODE || ' @ ' || COALESCE(BOOK_NAME, '') AS BNM "
@@ -99,7 +99,7 @@ void frmDamageBookP::fillBooks() {
 bool frmDamageBookP::damage(bool permanent) {
     if (!ui::validateForm(this))
         return false;
-    const QString shown = m_books->currentText();
+    const QString shown = ui::comboText(m_books);
     const qint64 accessionNo = m_books->currentData().toLongLong();
     const QString title = QStringLiteral("Confirmaion");
     if (permanent && messages().show(QStringLiteral("This Action is not Reversible. Are you Sure!!!"), title,

@@ -73,7 +73,7 @@ QComboBox* copyKindBox(QWidget* parent) {
 }
 
 bool specimenChosen(const QComboBox* kind) {
-    return kind && kind->currentText() == kSpecimenBooks;
+    return kind && ui::comboText(kind) == kSpecimenBooks;
 }
 
 void fillClasses(QComboBox* course) {
@@ -116,14 +116,14 @@ bool searchMember(PickList* list, QComboBox* box, bool staff, bool issuing, QCom
                   QComboBox* section) {
     bool found = false;
     if (staff) {
-        found = list->search(circulation::staffMemberSearchSql(!issuing), box->currentText(),
+        found = list->search(circulation::staffMemberSearchSql(!issuing), ui::comboText(box),
                              QStringLiteral("LISTDATA"), QStringLiteral("SNO"),
                              QStringLiteral("No such Staff..."));
     } else {
         const circulation::Search s =
             circulation::memberSearch(issuing, ui::comboHasSelection(course) ? ui::comboKey(course) : 0,
                                       ui::comboHasSelection(section) ? ui::comboKey(section) : 0);
-        found = list->search(s.sql, box->currentText(), QStringLiteral("LISTDATA"), QStringLiteral("SEM_ID"),
+        found = list->search(s.sql, ui::comboText(box), QStringLiteral("LISTDATA"), QStringLiteral("SEM_ID"),
                              QStringLiteral("No such Student..."), s.binds);
     }
     if (!found)

@@ -3,6 +3,7 @@
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Session.h"
+#include "platform/db/LikePattern.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/FieldBehaviour.h"
@@ -188,8 +189,8 @@ void MemberSearchPanel::fill(bool opening, Option o, const QString& text, qint64
                                      : QStringLiteral(", 'DROP-OUT', 'EXPELLED', 'TC', 'MIGRATED'"));
     QVariantMap binds{{QStringLiteral(":firm"), session().currentFirmId}};
     if (!opening) {
-        sql += QStringLiteral(" AND UPPER(%1) LIKE UPPER(:p)").arg(QLatin1String(opt.column));
-        binds.insert(QStringLiteral(":p"), text + QLatin1Char('%'));
+        sql += QStringLiteral(" AND ") + db::Dialect::ciLike(QLatin1String(opt.column), QStringLiteral(":p"));
+        binds.insert(QStringLiteral(":p"), db::likeText(text, db::Wildcards::Kept) + QLatin1Char('%'));
         if (sectionId) {
             sql += QStringLiteral(" AND D.SEMESTER_ID = :sec");
             binds.insert(QStringLiteral(":sec"), sectionId);

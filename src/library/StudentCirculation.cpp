@@ -30,10 +30,12 @@ Search memberSearch(bool activeOnly, qint64 classId, qint64 sectionId) {
             "INNER JOIN SEMESTER_MASTER X ON X.SEMESTER_ID = D.SEMESTER_ID "
             "INNER JOIN COURSE_MASTER C ON C.COURSE_ID = D.COURSE_ID AND C.COURSE_ID = X.COURSE_ID "
             "INNER JOIN STUDENT_LIB_REG R ON R.SEM_ID = D.SEM_ID %2"
-            "WHERE (UPPER(M.STUDENT_NAME) LIKE UPPER(:p) OR UPPER(R.LIB_REG_NO_TXT) LIKE UPPER(:p))")
-            .arg(text, activeOnly
-                           ? QString()
-                           : QStringLiteral("INNER JOIN SESSION_MASTER S ON S.SESSION_ID = D.SESSION_ID "));
+            "WHERE (%3 OR %4)")
+            .arg(text,
+                 activeOnly ? QString()
+                            : QStringLiteral("INNER JOIN SESSION_MASTER S ON S.SESSION_ID = D.SESSION_ID "),
+                 db::Dialect::ciLike(QStringLiteral("M.STUDENT_NAME"), QStringLiteral(":p")),
+                 db::Dialect::ciLike(QStringLiteral("R.LIB_REG_NO_TXT"), QStringLiteral(":p")));
     if (sectionId) {
         s.sql += QStringLiteral(" AND D.SEMESTER_ID = :sec");
         s.binds.insert(QStringLiteral(":sec"), sectionId);
@@ -59,8 +61,10 @@ const char* const kCopyFrom =
 QString copySearchSql() {
     return QLatin1String(kCopyFrom) +
            QStringLiteral("WHERE A.STATUS_BOOK = 'A' AND A.BANK_STATUS = 'A' AND UPPER(J.MEDIUM) = 'ENGLISH' "
-                          "AND (UPPER(A.ACCESSION_CODE) LIKE UPPER(:p) OR UPPER(B.BOOK_NAME) LIKE UPPER(:p)) "
-                          "ORDER BY A.ACCESSION_NO");
+                          "AND (") +
+           db::Dialect::ciLike(QStringLiteral("A.ACCESSION_CODE"), QStringLiteral(":p")) +
+           QStringLiteral(" OR ") + db::Dialect::ciLike(QStringLiteral("B.BOOK_NAME"), QStringLiteral(":p")) +
+           QStringLiteral(") ORDER BY A.ACCESSION_NO");
 }
 
 QString copySql() {
@@ -80,9 +84,10 @@ QString staffMemberSearchSql(bool holdingBooks) {
                "COALESCE(D.DESIG_NAME, '') AS LISTDATA FROM EMPLOYEE_LIB_REG R INNER JOIN EMPLOYEE_MASTER E "
                "ON "
                "E.SNO = R.SNO INNER JOIN DESIGNATION_MASTER D ON D.DESIG_ID = E.DESIG_ID "
-               "WHERE %1 AND (UPPER(E.NAME) LIKE UPPER(:p) OR UPPER(R.LIB_REG_NO_TXT) LIKE UPPER(:p)) "
+               "WHERE %1 AND (%2 OR %3) "
                "ORDER BY R.LIB_REG_NO NULLS FIRST, R.SNO")
-        .arg(member);
+        .arg(member, db::Dialect::ciLike(QStringLiteral("E.NAME"), QStringLiteral(":p")),
+             db::Dialect::ciLike(QStringLiteral("R.LIB_REG_NO_TXT"), QStringLiteral(":p")));
 }
 
 namespace {
@@ -93,8 +98,10 @@ const char* const kSpecimenFrom =
 
 QString specimenCopySearchSql() {
     return QLatin1String(kSpecimenFrom) +
-           QStringLiteral("WHERE STATUS_BOOK = 'A' AND BANK_STATUS = 'A' AND (UPPER(ACCESSION_CODE) LIKE "
-                          "UPPER(:p) OR UPPER(BOOK_NAME) LIKE UPPER(:p)) ORDER BY S_ACCESSION_NO");
+           QStringLiteral("WHERE STATUS_BOOK = 'A' AND BANK_STATUS = 'A' AND (") +
+           db::Dialect::ciLike(QStringLiteral("ACCESSION_CODE"), QStringLiteral(":p")) +
+           QStringLiteral(" OR ") + db::Dialect::ciLike(QStringLiteral("BOOK_NAME"), QStringLiteral(":p")) +
+           QStringLiteral(") ORDER BY S_ACCESSION_NO");
 }
 
 QString specimenCopySql() {

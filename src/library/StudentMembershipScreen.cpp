@@ -146,7 +146,7 @@ StudentMembershipScreen::StudentMembershipScreen(const Kind& kind, QWidget* pare
         if (e)
             connect(e, &QLineEdit::editingFinished, this, [e] { e->setText(e->text().trimmed()); });
     for (QLineEdit* e : {m_membershipFee, m_formFee})
-        connect(e, &QLineEdit::editingFinished, this, [e] { e->setText(ui::leadingNumberText(e->text())); });
+        ui::showFormOnceLeft(e, ui::leadingNumberText);
     ui::setFieldValidation(m_number, [this] {
         if (!m_number->text().isEmpty())
             return true;
@@ -212,7 +212,7 @@ QString StudentMembershipScreen::studentName() const {
 }
 
 QString StudentMembershipScreen::courseName() const {
-    return m_course->currentText();
+    return ui::comboText(m_course);
 }
 
 void StudentMembershipScreen::OnLoad() {

@@ -14,6 +14,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/FigureBox.h"
 #include "platform/ui/Grid.h"
 
 #include <QComboBox>
@@ -120,9 +121,10 @@ BookIssueScreen::BookIssueScreen(Borrower borrower, QWidget* parent) : QWidget(p
                    : QStringLiteral("Please Enter Valid Days");
     };
     ui::refuseTypedText(m_days, refusal);
-    connect(m_days, &QLineEdit::editingFinished, this, [this, refusal] {
-        if (refusal(m_days->text()).isEmpty())
-            m_days->setText(ui::leadingNumberText(m_days->text()));
+    ui::showFormOnceLeft(m_days, [refusal](const QString& text) -> std::optional<QString> {
+        if (!refusal(text).isEmpty())
+            return std::nullopt;
+        return ui::leadingNumberText(text);
     });
     connect(toolbar->addButton(), &QPushButton::clicked, this, [this] {
         if (ui::isEntering(this))
@@ -169,7 +171,7 @@ bool BookIssueScreen::searchMember(bool entryFrame) {
 bool BookIssueScreen::searchCopy() {
     const bool s = specimen();
     if (m_bookList->search(s ? circulation::specimenCopySearchSql() : circulation::copySearchSql(),
-                           m_book->currentText(), QStringLiteral("AB"),
+                           ui::comboText(m_book), QStringLiteral("AB"),
                            s ? QStringLiteral("S_ACCESSION_NO") : QStringLiteral("ACCESSION_NO"),
                            QStringLiteral("No such Book/Accession No...")))
         return true;

@@ -236,7 +236,7 @@ bool BookReturnScreen::Update() {
     if (!ui::amountBoxesWithinBound({m_fine}))
         return false;
     if (messages().show(QStringLiteral("Are you sure to return %1, issued to %2?")
-                            .arg(m_book->currentText(), m_student->currentText()),
+                            .arg(ui::comboText(m_book), ui::comboText(m_student)),
                         QStringLiteral("Confirmation"), MessageService::Icon::None,
                         MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
         return false;

@@ -1,6 +1,7 @@
 #include "masters/ClassMasters.h"
 
 #include "platform/core/Session.h"
+#include "platform/ui/Combo.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -149,7 +150,7 @@ frmCourseMaster::frmCourseMaster(QWidget* parent) : MasterScreen(courseDefinitio
 bool frmCourseMaster::checkBeforeSave() {
     QComboBox* c = comboField(QStringLiteral("cboCategory"));
     // A typed text that equals an entry counts as choosing it.
-    if (!c || c->findText(c->currentText().trimmed(), Qt::MatchExactly) < 0) {
+    if (!c || c->findText(ui::comboText(c).trimmed(), Qt::MatchExactly) < 0) {
         messages().show(QStringLiteral("Please Select Category"), QString(), MessageService::Icon::None);
         return false;
     }

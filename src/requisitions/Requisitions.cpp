@@ -6,6 +6,7 @@
 #include "platform/db/DocumentLock.h"
 #include "platform/db/EditedFloat.h"
 #include "platform/db/KeyAllocator.h"
+#include "platform/db/LikePattern.h"
 #include "platform/db/MasterHold.h"
 #include "platform/db/Retry.h"
 #include "platform/db/RowWriter.h"
@@ -171,11 +172,11 @@ QVector<SearchRow> run(db::Db& db, const QString& sql, const QVariantMap& binds,
     return out;
 }
 
-// "UPPER(col) LIKE UPPER(:p)" for each column, joined by OR.
+// A case-insensitive LIKE of :p for each column, joined by OR.
 QString beginsWith(const QStringList& columns) {
     QStringList parts;
     for (const QString& c : columns)
-        parts << QStringLiteral("UPPER(%1) LIKE UPPER(:p)").arg(c);
+        parts << db::Dialect::ciLike(c, QStringLiteral(":p"));
     return QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
 
@@ -193,8 +194,9 @@ QVector<SearchRow> searchStudentRequisitions(db::Db& db, const QString& beginnin
                        QStringLiteral("r.REQUISITION_NO_TXT")});
     sql += QStringLiteral(" AND c.UNIVERSITY_ID = :firm AND UPPER(d.STUDENT_STATUS) NOT IN ('UPGRADED', "
                           "'RE-ADMISSION', 'DROP-OUT', 'EXPELLED', 'TC', 'MIGRATED')");
-    QVariantMap binds{{QStringLiteral(":p"), beginning.trimmed() + QLatin1Char('%')},
-                      {QStringLiteral(":firm"), session().currentFirmId}};
+    QVariantMap binds{
+        {QStringLiteral(":p"), db::likeText(beginning.trimmed(), db::Wildcards::Kept) + QLatin1Char('%')},
+        {QStringLiteral(":firm"), session().currentFirmId}};
     if (semesterId > 0) {
         sql += QStringLiteral(" AND m.SEMESTER_ID = :sem");
         binds.insert(QStringLiteral(":sem"), db::bigint(semesterId));
@@ -218,12 +220,13 @@ QVector<SearchRow> searchStaff(db::Db& db, const QString& beginning) {
                        QStringLiteral("g.DESIG_NAME"), QStringLiteral("p.EMP_GROUP"),
                        QStringLiteral("t.RECRUITEMENT_TYPE")});
     sql += QStringLiteral(" AND e.UNIVERSITY_ID = :firm ORDER BY e.NAME NULLS FIRST, e.SNO");
-    return run(db, sql,
-               {{QStringLiteral(":p"), beginning.trimmed() + QLatin1Char('%')},
-                {QStringLiteral(":firm"), session().currentFirmId}},
-               QStringLiteral("SNO"), QStringLiteral("SNO"),
-               {QStringLiteral("EMP_ID"), QStringLiteral("NAME"), QStringLiteral("DESIG_NAME"),
-                QStringLiteral("EMP_GROUP"), QStringLiteral("RECRUITEMENT_TYPE")});
+    return run(
+        db, sql,
+        {{QStringLiteral(":p"), db::likeText(beginning.trimmed(), db::Wildcards::Kept) + QLatin1Char('%')},
+         {QStringLiteral(":firm"), session().currentFirmId}},
+        QStringLiteral("SNO"), QStringLiteral("SNO"),
+        {QStringLiteral("EMP_ID"), QStringLiteral("NAME"), QStringLiteral("DESIG_NAME"),
+         QStringLiteral("EMP_GROUP"), QStringLiteral("RECRUITEMENT_TYPE")});
 }
 
 QVector<SearchRow> searchStaffRequisitions(db::Db& db, const QString& beginning) {
@@ -236,12 +239,13 @@ QVector<SearchRow> searchStaffRequisitions(db::Db& db, const QString& beginning)
                        QStringLiteral("CAST(CAST(r.REQUISITION_NO AS INTEGER) AS VARCHAR(30))"),
                        QStringLiteral("r.REQUISITION_NO_TXT")});
     sql += QStringLiteral(" AND e.UNIVERSITY_ID = :firm ORDER BY e.NAME NULLS FIRST, r.REQUISITION_ID");
-    return run(db, sql,
-               {{QStringLiteral(":p"), beginning.trimmed() + QLatin1Char('%')},
-                {QStringLiteral(":firm"), session().currentFirmId}},
-               QStringLiteral("REQUISITION_ID"), QStringLiteral("SNO"),
-               {QStringLiteral("REQUISITION_NO_TXT"), QStringLiteral("NAME"), QStringLiteral("DESIG_NAME"),
-                QStringLiteral("EMP_ID")});
+    return run(
+        db, sql,
+        {{QStringLiteral(":p"), db::likeText(beginning.trimmed(), db::Wildcards::Kept) + QLatin1Char('%')},
+         {QStringLiteral(":firm"), session().currentFirmId}},
+        QStringLiteral("REQUISITION_ID"), QStringLiteral("SNO"),
+        {QStringLiteral("REQUISITION_NO_TXT"), QStringLiteral("NAME"), QStringLiteral("DESIG_NAME"),
+         QStringLiteral("EMP_ID")});
 }
 
 QString advanceDuesText(Money advanced, Money recovered) {

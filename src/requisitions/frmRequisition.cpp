@@ -491,14 +491,14 @@ bool frmRequisition::onSave() {
     r.subjectId = m_subjectId;
     const int index = m_head->currentIndex();
     // Only a head chosen from the list counts; a typed text that is none is blank.
-    if (index >= 0 && m_head->itemText(index) == m_head->currentText()) {
+    if (index >= 0 && m_head->itemText(index) == ui::comboText(m_head)) {
         r.headId = int(m_head->itemData(index).toLongLong());
         r.headName = m_head->itemText(index);
     }
     r.formNo = m_formNo->text();
     r.date = m_date->dateOrNull();
     r.description = m_detail->toPlainText();
-    r.status = m_status->currentText();
+    r.status = ui::comboText(m_status);
     r.checkedBy = m_checkedBy->text();
     r.remark = m_remark->text();
     try {

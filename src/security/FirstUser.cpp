@@ -78,7 +78,7 @@ QString firstPassword(const QString& userName) {
 
 } // namespace
 
-void prepareNewDatabase(db::Db& db) {
+bool prepareNewDatabase(db::Db& db) {
     QString userName = settings().value(QStringLiteral("DefaultUserName")).trimmed().toUpper();
     if (userName.isEmpty())
         userName = QStringLiteral("ADMIN");
@@ -90,7 +90,7 @@ void prepareNewDatabase(db::Db& db) {
             db, QStringLiteral("SELECT COUNT(*) FROM USER_MASTER WHERE USER_ID = :id OR USERNAME = :n"));
         q.bind(QStringLiteral(":id"), UserAccounts::kFirstUserId).bind(QStringLiteral(":n"), userName).exec();
         if (q.next() && q.value(0).toInt() > 0)
-            return;
+            return false;
     }
 
     ensureCipherKey();
@@ -133,6 +133,7 @@ void prepareNewDatabase(db::Db& db) {
     // The database keeps a check of the key its passwords are enciphered with.
     writeKeyCheck(db);
     tx.commit();
+    return true;
 }
 
 void forgetFirstUserPassword(db::Db& db) {

@@ -12,10 +12,11 @@ namespace telvo::security {
 //    USER_ID 1, type 1, "Active", no expiry, and every right on every module.
 //    Its password is DefaultUserPassword; when that is empty the installer is
 //    asked for it twice. The password is never logged or shown.
-// Does nothing when the first user already exists. Throws DbError on a
-// database failure and std::runtime_error when the installer cancels or the
-// key cannot be saved; nothing is half-written then.
-void prepareNewDatabase(db::Db& db);
+// Does nothing when the first user already exists (a backup of an office
+// brings its own users). Returns true when it created the first user. Throws
+// DbError on a database failure and std::runtime_error when the installer
+// cancels or the key cannot be saved; nothing is half-written then.
+bool prepareNewDatabase(db::Db& db);
 
 // Once the database has a user, the first user's password has no business in
 // telvo.conf any more: DefaultUserPassword is removed from it (and the file

@@ -36,7 +36,8 @@ public:
 
 void colourRight(QTableWidget* grid, int row, int column) {
     if (QTableWidgetItem* it = grid->item(row, column))
-        it->setBackground(it->text() == QLatin1String("Y") ? ui::kFocusColour : QColor(Qt::white));
+        it->setBackground(ui::gridText(grid, row, column) == QLatin1String("Y") ? ui::kFocusColour
+                                                                                : QColor(Qt::white));
 }
 } // namespace
 

@@ -253,7 +253,7 @@ bool frmSetupUser::checkField(QWidget* field) {
         return refuse(QStringLiteral("Invalid Password"), kTitle, Icon::Information);
     if (field == m_cboUserType && !ui::comboHasSelection(m_cboUserType))
         return refuse(QStringLiteral("Select User Type"), QString(), Icon::None);
-    if (field == m_cboStatus && m_cboStatus->currentText().trimmed().isEmpty())
+    if (field == m_cboStatus && ui::comboText(m_cboStatus).trimmed().isEmpty())
         return refuse(QStringLiteral("Select User Status"), QString(), Icon::None);
     return true;
 }
@@ -290,7 +290,7 @@ bool frmSetupUser::onSave() {
     entry.userTypeId = ui::comboKey(m_cboUserType);
     entry.lastAccess = m_dtpLastAccessOn->date();
     entry.validUpto = m_chkValidUpto->isChecked() ? m_dtpValidUpto->date() : QDate();
-    entry.status = m_cboStatus->currentText();
+    entry.status = ui::comboText(m_cboStatus);
     SaveUserResult result;
     try {
         result = UserAccounts::save(entry, m_adding ? std::nullopt : m_chosen);

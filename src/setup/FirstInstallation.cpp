@@ -217,6 +217,7 @@ QString installationFailure(const std::exception& e) {
 RestoreOutcome completeInstallation(const db::ConnectionSettings& s,
                                     const std::function<void(const QString&, int)>& progress) {
     using Kind = RestoreOutcome::Kind;
+    bool made = false;
     try {
         if (progress)
             progress(QString(), 0);
@@ -226,14 +227,14 @@ RestoreOutcome completeInstallation(const db::ConnectionSettings& s,
         if (stateOf(d) == InstallationState::Installed)
             return {Kind::AlreadyDone, 0, {}};
         db::SchemaRunner(d).migrate();
-        security::prepareNewDatabase(d);
+        made = security::prepareNewDatabase(d);
         if (progress)
             progress(QString(), 100);
     } catch (const std::exception& e) {
         return {Kind::Failed, 0, installationFailure(e)};
     }
     security::forgetFirstUserPassword();
-    return {Kind::Done, 0, {}};
+    return {Kind::Done, 0, {}, {}, made};
 }
 
 } // namespace
@@ -370,9 +371,10 @@ RestoreOutcome restoreInstallation(const std::function<void(const QString&, int)
     // The first user's making fails in the program's own words (its password
     // not given, the key not saved): those are the installation's reason.
     QString userFailure;
-    backup.setAfterLoad([&userFailure](db::Db& d) {
+    bool made = false;
+    backup.setAfterLoad([&userFailure, &made](db::Db& d) {
         try {
-            security::prepareNewDatabase(d);
+            made = security::prepareNewDatabase(d);
         } catch (const db::DbError&) {
             throw;
         } catch (const std::exception& e) {
@@ -386,7 +388,7 @@ RestoreOutcome restoreInstallation(const std::function<void(const QString&, int)
     if (backup.restore()) {
         // The first user exists now: its password leaves telvo.conf on this start.
         security::forgetFirstUserPassword();
-        return {Kind::Done, 0, {}, backup.notice()};
+        return {Kind::Done, 0, {}, backup.notice(), made};
     }
     if (backup.alreadyExists())
         return {Kind::AlreadyDone, 0, {}};

@@ -67,8 +67,8 @@ struct RestoreOutcome {
         Failed         // the restore failed; nothing was left behind
     };
     RestoreOutcome() = default;
-    RestoreOutcome(Kind k, qint32 n, QString t, QString leftOut = {})
-        : kind(k), number(n), text(std::move(t)), notice(std::move(leftOut)) {}
+    RestoreOutcome(Kind k, qint32 n, QString t, QString leftOut = {}, bool defaultUser = false)
+        : kind(k), number(n), text(std::move(t)), notice(std::move(leftOut)), defaultUserMade(defaultUser) {}
 
     Kind kind = Kind::Failed;
     qint32 number = 0; // CannotConnect: the error number
@@ -76,6 +76,9 @@ struct RestoreOutcome {
     // Done: the columns of the backup the installed tables do not have,
     // left out, in the restore's words ("" when none).
     QString notice;
+    // Done: the installation made the first user with its default password;
+    // false when the restored backup brought the office's own users.
+    bool defaultUserMade = false;
 };
 
 // The restoration without its window, by the state of the configured

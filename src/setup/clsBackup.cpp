@@ -506,6 +506,9 @@ void clsBackup::loadInOneTransaction(db::Db& target, bool replacing) {
                         .arg(m_stallMs / 1000.0));
             }
         } else {
+            // Loaded where it is: the tables go in the schema the path names.
+            if (!db::Catalogue::creationSchema(target).isEmpty())
+                db::Catalogue::refuseWithoutCreate(target);
             loadAll({});
         }
         // The workstations that have the database open are told at their

@@ -54,8 +54,10 @@ frmSqlBR::frmSqlBR(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
     outer->addWidget(m_label10);
     m_label2 = label(this, "Label2", QStringLiteral("100 %"), 20);
     outer->addWidget(m_label2);
-    outer->addWidget(label(this, "Label11", QStringLiteral("Default User Name =  ") + defaultUserName()));
-    outer->addWidget(label(this, "Label12", QStringLiteral("Default Password   =   ") + maskedPassword()));
+    m_label11 = label(this, "Label11", QStringLiteral("Default User Name =  ") + defaultUserName());
+    m_label12 = label(this, "Label12", QStringLiteral("Default Password   =   ") + maskedPassword());
+    outer->addWidget(m_label11);
+    outer->addWidget(m_label12);
     outer->addStretch();
     outer->addWidget(label(this, "Label3", QStringLiteral("Telvo school office"), 9));
     outer->addWidget(label(this, "Label6", QStringLiteral("The office program of schools and colleges"), 9));
@@ -92,6 +94,13 @@ frmSqlBR::frmSqlBR(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
     m_timer3->start();
 }
 
+QString frmSqlBR::allSetText(bool defaultUserMade) {
+    if (!defaultUserMade)
+        return QStringLiteral("\n\nLog in with the office's own user names and passwords. \n\n");
+    return QStringLiteral("\n\nDefault User : ") + defaultUserName() +
+           QStringLiteral(" \n\nDefault Password : ") + maskedPassword() + QStringLiteral(" \n\n");
+}
+
 void frmSqlBR::setStartDelay(int ms) {
     m_timer2->setInterval(ms);
 }
@@ -121,10 +130,13 @@ void frmSqlBR::restoreNow() {
         // The columns left out are named, as every restore names them.
         if (!out.notice.isEmpty())
             messages().show(out.notice, QStringLiteral("Data Restoration"), Icon::Information, Buttons::Ok);
-        messages().show(QStringLiteral("\n\nDefault User : ") + defaultUserName() +
-                            QStringLiteral(" \n\nDefault Password : ") + maskedPassword() +
-                            QStringLiteral(" \n\n"),
-                        QStringLiteral("All Set..."), Icon::Information, Buttons::Ok);
+        if (!out.defaultUserMade) {
+            // The backup brought the office's own users: no default one to name.
+            m_label11->hide();
+            m_label12->hide();
+        }
+        messages().show(allSetText(out.defaultUserMade), QStringLiteral("All Set..."), Icon::Information,
+                        Buttons::Ok);
         break;
     case RestoreOutcome::Kind::AlreadyDone:
         // Another workstation installed it meanwhile (or before): said, and

@@ -10,7 +10,8 @@ namespace telvo::setup {
 // The first-installation window "Data Restoration...": a black window without
 // a title bar that, four seconds after it opens, creates the database from the
 // installation backup, shows the progress as "N %", and ends with the "All
-// Set..." box naming the default user (the password shown masked). A database
+// Set..." box naming the default user (the password shown masked), or, when
+// the restored backup brought the office's own users, saying so. A database
 // another workstation installed meanwhile is said as "Data Restoration
 // Process Already Done" and the start goes on with it. A failed restoration
 // is reported and leaves nothing behind; the window then closes so the next
@@ -33,6 +34,9 @@ public:
     void setStartDelay(int ms);
 
     static QString maskedPassword() { return QStringLiteral("********"); }
+    // The words of "All Set...": the default user and its masked password when
+    // the installation made them, else that the office's own users apply.
+    static QString allSetText(bool defaultUserMade);
 
 protected:
     void reject() override {} // Esc does not close it
@@ -52,6 +56,8 @@ private:
     QTimer* m_timer3 = nullptr;
     QLabel* m_label10 = nullptr;
     QLabel* m_label2 = nullptr;
+    QLabel* m_label11 = nullptr;
+    QLabel* m_label12 = nullptr;
     QLabel* m_image4 = nullptr;
     QLabel* m_image5 = nullptr;
     QPushButton* m_restore = nullptr;

@@ -4,6 +4,7 @@
 #include "students/StudentReports.h"
 
 #include "platform/db/BoundValue.h"
+#include "platform/db/LikePattern.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/report/ReportLayout.h"
 
@@ -19,7 +20,7 @@ QString shown(const QVariant& v) {
 }
 
 QString prefixPattern(const QString& text) {
-    return text.trimmed() + QLatin1Char('%');
+    return db::likeText(text.trimmed(), db::Wildcards::Kept) + QLatin1Char('%');
 }
 
 // The columns both certificates print of the enrolment, its student and the masters.
@@ -72,19 +73,21 @@ report::PictureQuery certificateLogo() {
 
 QVector<FoundCertificate> searchCertificates(db::Db& db, const QString& text, int firmId) {
     SqlQuery q(
-        db, QStringLiteral("SELECT STUDENT_MASTER.STUDENT_ID, STUDENT_TC.SEM_ID, STUDENT_TC.TC_ID, "
-                           "STUDENT_MASTER.STUDENT_NAME, STUDENT_SEM_DETAILS.REG_NO, "
-                           "COURSE_MASTER.COURSE_NAME || ' - ' || SEMESTER_MASTER.SEMESTER_NAME AS C_S, "
-                           "STUDENT_TC.TC_NO_TXT, STUDENT_TC.TC_DATE, STUDENT_TC.TC_NO "
-                           "FROM STUDENT_TC INNER JOIN STUDENT_SEM_DETAILS ON STUDENT_SEM_DETAILS.SEM_ID = "
-                           "STUDENT_TC.SEM_ID ") +
-                kEnrolmentFrom.mid(QStringLiteral("FROM STUDENT_SEM_DETAILS").size()) +
-                QStringLiteral("WHERE (UPPER(STUDENT_MASTER.STUDENT_NAME) LIKE UPPER(:t1) "
-                               "OR UPPER(STUDENT_SEM_DETAILS.REG_NO) LIKE UPPER(:t2) "
-                               "OR UPPER(COURSE_MASTER.COURSE_NAME) LIKE UPPER(:t3) "
-                               "OR UPPER(STUDENT_TC.TC_NO_TXT) LIKE UPPER(:t4)) "
-                               "AND COURSE_MASTER.UNIVERSITY_ID = :firm "
-                               "ORDER BY STUDENT_TC.TC_NO DESC NULLS LAST, STUDENT_TC.TC_ID DESC"));
+        db,
+        QStringLiteral("SELECT STUDENT_MASTER.STUDENT_ID, STUDENT_TC.SEM_ID, STUDENT_TC.TC_ID, "
+                       "STUDENT_MASTER.STUDENT_NAME, STUDENT_SEM_DETAILS.REG_NO, "
+                       "COURSE_MASTER.COURSE_NAME || ' - ' || SEMESTER_MASTER.SEMESTER_NAME AS C_S, "
+                       "STUDENT_TC.TC_NO_TXT, STUDENT_TC.TC_DATE, STUDENT_TC.TC_NO "
+                       "FROM STUDENT_TC INNER JOIN STUDENT_SEM_DETAILS ON STUDENT_SEM_DETAILS.SEM_ID = "
+                       "STUDENT_TC.SEM_ID ") +
+            kEnrolmentFrom.mid(QStringLiteral("FROM STUDENT_SEM_DETAILS").size()) + QStringLiteral("WHERE ") +
+            db::Dialect::ciLikeAny(
+                {QStringLiteral("STUDENT_MASTER.STUDENT_NAME"), QStringLiteral("STUDENT_SEM_DETAILS.REG_NO"),
+                 QStringLiteral("COURSE_MASTER.COURSE_NAME"), QStringLiteral("STUDENT_TC.TC_NO_TXT")},
+                QStringLiteral(":t")) +
+            QStringLiteral(" "
+                           "AND COURSE_MASTER.UNIVERSITY_ID = :firm "
+                           "ORDER BY STUDENT_TC.TC_NO DESC NULLS LAST, STUDENT_TC.TC_ID DESC"));
     const QString pattern = prefixPattern(text);
     for (int i = 1; i <= 4; ++i)
         q.bind(QStringLiteral(":t%1").arg(i), pattern);
@@ -121,12 +124,10 @@ QVector<FoundEnrolment> searchCharacterStudents(db::Db& db, const QString& text,
         kEnrolmentFrom +
         QStringLiteral(
             "INNER JOIN SESSION_MASTER ON SESSION_MASTER.SESSION_ID = STUDENT_SEM_DETAILS.SESSION_ID "
-            "WHERE (UPPER(STUDENT_MASTER.STUDENT_NAME) LIKE UPPER(:t1) "
-            "OR UPPER(STUDENT_SEM_DETAILS.REG_NO) LIKE UPPER(:t2) "
-            "OR UPPER(COURSE_MASTER.COURSE_NAME) LIKE UPPER(:t3) "
-            "OR UPPER(SEMESTER_MASTER.SEMESTER_NAME) LIKE UPPER(:t4) "
-            "OR UPPER(SESSION_MASTER.SESSION_FYR) LIKE UPPER(:t5)) "
-            "AND COURSE_MASTER.UNIVERSITY_ID = :firm AND ") +
+            "WHERE ") +
+        db::Dialect::ciLikeAny(enrolmentSearchColumns(), QStringLiteral(":t")) +
+        QStringLiteral(" "
+                       "AND COURSE_MASTER.UNIVERSITY_ID = :firm AND ") +
         statuses;
     if (semesterId)
         sql += QStringLiteral(" AND SEMESTER_MASTER.SEMESTER_ID = :sem");

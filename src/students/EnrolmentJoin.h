@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 namespace telvo::students {
 
@@ -18,6 +19,15 @@ inline QString enrolmentFrom() {
     return QStringLiteral("FROM STUDENT_SEM_DETAILS INNER JOIN STUDENT_MASTER ON STUDENT_MASTER.STUDENT_ID = "
                           "STUDENT_SEM_DETAILS.STUDENT_ID ") +
            enrolmentClassJoins();
+}
+
+// The columns a typed text of the enrolment searches begins: the student's
+// name, the enrolment's number, the class, the section and the session year
+// (SESSION_MASTER joined by the caller).
+inline QStringList enrolmentSearchColumns() {
+    return {QStringLiteral("STUDENT_MASTER.STUDENT_NAME"), QStringLiteral("STUDENT_SEM_DETAILS.REG_NO"),
+            QStringLiteral("COURSE_MASTER.COURSE_NAME"), QStringLiteral("SEMESTER_MASTER.SEMESTER_NAME"),
+            QStringLiteral("SESSION_MASTER.SESSION_FYR")};
 }
 
 } // namespace telvo::students

@@ -1,6 +1,7 @@
 #include "students/LeaveChecks.h"
 
 #include "platform/core/MessageService.h"
+#include "platform/ui/Combo.h"
 #include "platform/ui/FocusWatch.h"
 
 #include <QApplication>
@@ -13,7 +14,7 @@ namespace telvo::students {
 
 bool entryChosen(const QComboBox* list) {
     // An entry added only to show a stored text is not one of the list's own.
-    return list && list->currentIndex() >= 0 && list->itemText(list->currentIndex()) == list->currentText() &&
+    return list && list->currentIndex() >= 0 && list->itemText(list->currentIndex()) == ui::comboText(list) &&
            !list->itemData(list->currentIndex(), Qt::UserRole + 1).toBool();
 }
 
@@ -28,7 +29,7 @@ bool LeaveChecks::passes(QWidget* field, bool showMessage) const {
             continue;
         bool ok = true;
         if (auto* list = qobject_cast<QComboBox*>(field))
-            ok = c.rule == FieldRule::EntryChosen ? entryChosen(list) : !list->currentText().isEmpty();
+            ok = c.rule == FieldRule::EntryChosen ? entryChosen(list) : !ui::comboText(list).isEmpty();
         else if (auto* line = qobject_cast<QLineEdit*>(field))
             ok = c.rule == FieldRule::NotBlank ? !line->text().trimmed().isEmpty() : !line->text().isEmpty();
         else if (auto* text = qobject_cast<QPlainTextEdit*>(field))

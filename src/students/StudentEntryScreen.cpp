@@ -185,7 +185,7 @@ namespace {
 // What the rights questions of a record name: the student's name, "-" and the class.
 QString recordNamed(const QWidget* screen) {
     return screen->findChild<QLineEdit*>(QStringLiteral("txtStudentName"))->text().trimmed() +
-           QLatin1Char('-') + screen->findChild<QComboBox*>(QStringLiteral("cboCourse"))->currentText();
+           QLatin1Char('-') + ui::comboText(screen->findChild<QComboBox*>(QStringLiteral("cboCourse")));
 }
 } // namespace
 
@@ -495,8 +495,8 @@ bool StudentEntryScreen::feeLookUpDropsEntry(const QComboBox* courseList, std::o
                                              const QComboBox* sectionList, std::optional<qint64> section) {
     if (!course || !section)
         return false;
-    return lookUpFees(m_feeStyle.schedule, *course, *section, courseList->currentText(),
-                      sectionList->currentText(), {m_fee.registration, m_fee.tuition, m_fee.exam},
+    return lookUpFees(m_feeStyle.schedule, *course, *section, ui::comboText(courseList),
+                      ui::comboText(sectionList), {m_fee.registration, m_fee.tuition, m_fee.exam},
                       windowTitle()) == FeeLookup::Cancel;
 }
 

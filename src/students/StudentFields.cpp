@@ -21,7 +21,7 @@ constexpr int kShownTextRole = Qt::UserRole + 1;
 void readCommonFields(const StudentFields& s, AdmissionForm& f, const ChosenKey& key) {
     auto list = [&](const char* n) { return key(s.combos.value(QLatin1String(n))); };
     auto txt = [&](const char* n) { return s.lines.value(QLatin1String(n))->text(); };
-    auto combo = [&](const char* n) { return s.combos.value(QLatin1String(n))->currentText(); };
+    auto combo = [&](const char* n) { return ui::comboText(s.combos.value(QLatin1String(n))); };
     auto plain = [&](const char* n) { return s.texts.value(QLatin1String(n))->toPlainText(); };
     auto date = [&](const char* n) { return s.dates.value(QLatin1String(n))->dateOrNull(); };
     f.courseId = list("cboCourse");

@@ -1,6 +1,9 @@
 #include "students/StudentSearch.h"
 
+#include "students/EnrolmentJoin.h"
+
 #include "platform/db/BoundValue.h"
+#include "platform/db/LikePattern.h"
 #include "platform/db/SqlQuery.h"
 
 namespace telvo::students {
@@ -83,12 +86,9 @@ StudentSearchPolicy StudentSearchPolicy::readmission() {
 QVector<FoundEnrolment> searchEnrolments(db::Db& db, const QString& text, int firmId,
                                          std::optional<qint64> semesterId,
                                          const QStringList& excludedStatuses) {
-    QString sql = kColumns + kFrom +
-                  QStringLiteral("WHERE (UPPER(STUDENT_MASTER.STUDENT_NAME) LIKE UPPER(:t1) "
-                                 "OR UPPER(STUDENT_SEM_DETAILS.REG_NO) LIKE UPPER(:t2) "
-                                 "OR UPPER(COURSE_MASTER.COURSE_NAME) LIKE UPPER(:t3) "
-                                 "OR UPPER(SEMESTER_MASTER.SEMESTER_NAME) LIKE UPPER(:t4) "
-                                 "OR UPPER(SESSION_MASTER.SESSION_FYR) LIKE UPPER(:t5)) "
+    QString sql = kColumns + kFrom + QStringLiteral("WHERE ") +
+                  db::Dialect::ciLikeAny(enrolmentSearchColumns(), QStringLiteral(":t")) +
+                  QStringLiteral(" "
                                  "AND COURSE_MASTER.UNIVERSITY_ID = :firm");
     if (!excludedStatuses.isEmpty())
         sql += QStringLiteral(" AND ") +
@@ -97,7 +97,7 @@ QVector<FoundEnrolment> searchEnrolments(db::Db& db, const QString& text, int fi
         sql += QStringLiteral(" AND SEMESTER_MASTER.SEMESTER_ID = :sem");
     sql += QStringLiteral(" ORDER BY STUDENT_MASTER.STUDENT_NAME NULLS FIRST, STUDENT_SEM_DETAILS.SEM_ID");
     SqlQuery q(db, sql);
-    const QString pattern = text.trimmed() + QLatin1Char('%');
+    const QString pattern = db::likeText(text.trimmed(), db::Wildcards::Kept) + QLatin1Char('%');
     for (int i = 1; i <= 5; ++i)
         q.bind(QStringLiteral(":t%1").arg(i), pattern);
     q.bind(QStringLiteral(":firm"), firmId);

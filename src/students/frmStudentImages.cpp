@@ -276,7 +276,7 @@ void frmStudentImages::cmdLoadClick() {
 void frmStudentImages::cmdaddClick() {
     if (!isEditing())
         return; // Add starts nothing: editing starts from Edit
-    const QString named = m_name->text().trimmed() + QLatin1Char('-') + m_course->currentText();
+    const QString named = m_name->text().trimmed() + QLatin1Char('-') + ui::comboText(m_course);
     if (!rights::allowed(kImagesModule, rights::Add, named) ||
         !rights::allowed(kImagesModule, rights::Edit, named))
         return;
@@ -290,7 +290,7 @@ void frmStudentImages::cmdeditClick() {
 void frmStudentImages::cmddeleteClick() {
     // Pictures go only with their student.
     rights::allowed(kImagesModule, rights::Delete,
-                    m_name->text().trimmed() + QLatin1Char('-') + m_course->currentText());
+                    m_name->text().trimmed() + QLatin1Char('-') + ui::comboText(m_course));
 }
 
 void frmStudentImages::keyPressEvent(QKeyEvent* e) {

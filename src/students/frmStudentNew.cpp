@@ -277,8 +277,8 @@ ProvisionalForm frmStudentNew::gatherForm() const {
     f.formNo = m_formNo->text();
     f.studentName = m_name->text();
     f.fatherName = m_father->text();
-    f.sex = m_sex->currentText();
-    f.status = m_status->currentText();
+    f.sex = ui::comboText(m_sex);
+    f.status = ui::comboText(m_status);
     f.regNo = m_regNo->text();
     f.admissionDate = m_admissionDate->dateOrNull();
     f.sessionDate = m_sessionDate->dateOrNull();

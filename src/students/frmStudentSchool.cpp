@@ -664,7 +664,7 @@ AdmissionForm frmStudentSchool::gatherForm() const {
     readCommonFields(fields(), f, chosenKey);
     auto key = [this](const char* n) { return chosenKey(m_combos[QLatin1String(n)]); };
     auto txt = [this](const char* n) { return m_lines[QLatin1String(n)]->text(); };
-    auto combo = [this](const char* n) { return m_combos[QLatin1String(n)]->currentText(); };
+    auto combo = [this](const char* n) { return ui::comboText(m_combos[QLatin1String(n)]); };
     auto date = [this](const char* n) { return m_dates[QLatin1String(n)]->dateOrNull(); };
     f.areaId = key("cboArea");
     f.houseId = key("cboHouse");
@@ -976,7 +976,7 @@ bool frmStudentSchool::checkList(QComboBox* combo, bool showMessage) {
     for (const ListCheck& c : checks) {
         if (combo->objectName() != QLatin1String(c.list))
             continue;
-        const bool ok = c.entryNeeded ? combo->currentIndex() >= 0 : !combo->currentText().isEmpty();
+        const bool ok = c.entryNeeded ? combo->currentIndex() >= 0 : !ui::comboText(combo).isEmpty();
         if (!ok && showMessage) {
             m_inCheck = true;
             messages().show(QLatin1String(c.message), kTitle, Icon::Warning, Buttons::Ok);

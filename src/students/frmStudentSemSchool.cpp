@@ -281,8 +281,8 @@ QVector<qint64> frmStudentSemSchool::chosenEnrolments() const {
 
 void frmStudentSemSchool::cmdUpdateClick() {
     if (!rights::allowed(kUpgradeModule, rights::Open,
-                         m_course->currentText().trimmed() + QLatin1Char('-') +
-                             m_currentSession->currentText()))
+                         ui::comboText(m_course).trimmed() + QLatin1Char('-') +
+                             ui::comboText(m_currentSession)))
         return;
     if (!requireChosen(m_course, QStringLiteral("Select Course!!!")) ||
         !requireChosen(m_currentSession, QStringLiteral("Select Existing Session of Students!!!")) ||
@@ -304,9 +304,9 @@ void frmStudentSemSchool::cmdUpdateClick() {
     const QString nl = QStringLiteral("\r\n");
     const QString question =
         QStringLiteral("You are upgrading Students of ") + nl + nl + QLatin1Char(' ') +
-        m_currentSection->currentText() + QLatin1Char('(') + m_currentSession->currentText() +
+        ui::comboText(m_currentSection) + QLatin1Char('(') + ui::comboText(m_currentSession) +
         QLatin1Char(')') + nl + nl + QStringLiteral(" to ") + nl + nl + QLatin1Char(' ') +
-        m_newSection->currentText() + QLatin1Char('(') + m_newSession->currentText() + QLatin1Char(')') + nl +
+        ui::comboText(m_newSection) + QLatin1Char('(') + ui::comboText(m_newSession) + QLatin1Char(')') + nl +
         nl + QStringLiteral("Press 'Yes' if you are sure of your selection.") + nl + nl +
         QStringLiteral("No further corrections will be possible.");
     for (int i = 0; i < 3; ++i)

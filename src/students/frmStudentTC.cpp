@@ -251,7 +251,7 @@ void frmStudentTC::build() {
     // The checks, in the order of the fields.
     auto text = [this](const char* n) { return m_lines[QLatin1String(n)]->text().trimmed(); };
     auto chosen = [this](const char* n) { return m_combos[QLatin1String(n)]->currentIndex() >= 0; };
-    auto typed = [this](const char* n) { return !m_combos[QLatin1String(n)]->currentText().isEmpty(); };
+    auto typed = [this](const char* n) { return !ui::comboText(m_combos[QLatin1String(n)]).isEmpty(); };
     m_checks = {
         {m_lines[QStringLiteral("txtStudentName")], [=] { return !text("txtStudentName").isEmpty(); },
          QStringLiteral("Student Name can't be blank...")},
@@ -460,13 +460,13 @@ TcDetails frmStudentTC::details() const {
     d.activities = m_lines[QStringLiteral("txtActivities")]->text();
     d.reason = m_lines[QStringLiteral("txtReason")]->text();
     d.remark = m_lines[QStringLiteral("txtRemark")]->text();
-    d.lastClassResult = m_combos[QStringLiteral("cboLastClass")]->currentText();
-    d.qualified = m_combos[QStringLiteral("cboQualified")]->currentText();
-    d.forClass = m_combos[QStringLiteral("cboToClass")]->currentText();
-    d.ncc = m_combos[QStringLiteral("cboNcc")]->currentText();
-    d.conduct = m_combos[QStringLiteral("cboConduct")]->currentText();
-    d.checkedBy = m_combos[QStringLiteral("cboCheckedBy")]->currentText();
-    d.classTeacher = m_combos[QStringLiteral("cboTeacher")]->currentText();
+    d.lastClassResult = ui::comboText(m_combos[QStringLiteral("cboLastClass")]);
+    d.qualified = ui::comboText(m_combos[QStringLiteral("cboQualified")]);
+    d.forClass = ui::comboText(m_combos[QStringLiteral("cboToClass")]);
+    d.ncc = ui::comboText(m_combos[QStringLiteral("cboNcc")]);
+    d.conduct = ui::comboText(m_combos[QStringLiteral("cboConduct")]);
+    d.checkedBy = ui::comboText(m_combos[QStringLiteral("cboCheckedBy")]);
+    d.classTeacher = ui::comboText(m_combos[QStringLiteral("cboTeacher")]);
     return d;
 }
 

@@ -58,11 +58,11 @@ BirthdayCriteria rptStudentBday::criteriaNow() const {
     BirthdayCriteria c;
     c.day = m_day->date();
     c.sections = tickedKeys(m_courses);
-    c.sex = m_sex->currentText();
+    c.sex = ui::comboText(m_sex);
     c.byCity = m_byCity->isChecked();
     if (m_city->currentIndex() >= 0)
         c.cityId = ui::comboKey(m_city);
-    c.cityText = m_city->currentText();
+    c.cityText = ui::comboText(m_city);
     return c;
 }
 

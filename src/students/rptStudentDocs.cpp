@@ -61,7 +61,7 @@ rptStudentDocs::rptStudentDocs(QWidget* parent)
 
 DocumentsCriteria rptStudentDocs::criteriaNow() const {
     DocumentsCriteria c;
-    const QString kind = m_docs->currentText();
+    const QString kind = ui::comboText(m_docs);
     c.kind = kind == QLatin1String("Pending")     ? DocsKind::Pending
              : kind == QLatin1String("Submitted") ? DocsKind::Submitted
                                                   : DocsKind::All;

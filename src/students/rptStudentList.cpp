@@ -143,16 +143,16 @@ StudentListCriteria StudentListScreen::criteriaNow() const {
     c.sections = tickedKeys(m_courses);
     c.languages = tickedKeys(m_languages);
     c.types = tickedTexts(m_types);
-    c.sex = m_sex->currentText();
+    c.sex = ui::comboText(m_sex);
     c.option = m_byCity->isChecked()       ? ListOption::City
                : m_byCategory->isChecked() ? ListOption::Category
                                            : ListOption::Detailed;
     if (m_city->currentIndex() >= 0)
         c.cityId = ui::comboKey(m_city);
-    c.cityText = m_city->currentText();
+    c.cityText = ui::comboText(m_city);
     if (m_category->currentIndex() >= 0)
         c.categoryId = ui::comboKey(m_category);
-    c.categoryText = m_category->currentText();
+    c.categoryText = ui::comboText(m_category);
     return c;
 }
 

@@ -72,7 +72,7 @@ void rptStudentRegister::GetReport() {
     if (!m_all->isChecked()) {
         // A typed text that is no entry chooses nothing.
         if (m_semester->currentIndex() < 0 ||
-            m_semester->currentText() != m_semester->itemText(m_semester->currentIndex())) {
+            ui::comboText(m_semester) != m_semester->itemText(m_semester->currentIndex())) {
             messages().show(QStringLiteral("Select a Class"), QString(), MessageService::Icon::None,
                             MessageService::Buttons::Ok);
             return;
@@ -137,10 +137,10 @@ TcIssueCriteria rptStudentTC::criteriaNow() const {
     TcIssueCriteria c;
     c.byCategory = m_byCategory->isChecked();
     if (m_category->currentIndex() >= 0 &&
-        m_category->currentText() == m_category->itemText(m_category->currentIndex()))
+        ui::comboText(m_category) == m_category->itemText(m_category->currentIndex()))
         c.categoryId = ui::comboKey(m_category);
-    c.categoryText = m_category->currentText();
-    c.sex = m_sex->currentText();
+    c.categoryText = ui::comboText(m_category);
+    c.sex = ui::comboText(m_sex);
     c.sections = tickedKeys(m_courses);
     c.from = m_from->date();
     c.to = m_to->date();

@@ -4,6 +4,7 @@
 #include "platform/db/DocumentLock.h"
 #include "platform/db/EmptyText.h"
 #include "platform/db/KeyAllocator.h"
+#include "platform/db/LikePattern.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/Retry.h"
 #include "platform/db/RowWriter.h"
@@ -90,9 +91,9 @@ QList<ContactRow> PhoneBook::all() const {
 
 QList<ContactRow> PhoneBook::search(const QString& text) const {
     // Case is ignored on both backends (SQLite's LIKE already does, PostgreSQL's does not).
-    return rows(QStringLiteral(" WHERE ") +
-                    m_db.dialect().ciLike(QStringLiteral("BIG_NAME"), QStringLiteral(":p")),
-                {{QStringLiteral(":p"), text.trimmed() + QLatin1Char('%')}});
+    return rows(
+        QStringLiteral(" WHERE ") + m_db.dialect().ciLike(QStringLiteral("BIG_NAME"), QStringLiteral(":p")),
+        {{QStringLiteral(":p"), db::likeText(text.trimmed(), db::Wildcards::Kept) + QLatin1Char('%')}});
 }
 
 namespace {

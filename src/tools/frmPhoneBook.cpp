@@ -4,6 +4,7 @@
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/Grid.h"
@@ -390,7 +391,7 @@ void frmPhoneBook::showEntry(const Contact& c) {
 Contact frmPhoneBook::entry() const {
     auto t = [this](const char* name) { return m_lines.value(QLatin1String(name))->text(); };
     Contact c;
-    c.title = m_title->currentText();
+    c.title = ui::comboText(m_title);
     c.firstName = t("txtFname");
     c.middleName = t("txtMname");
     c.lastName = t("txtLname");

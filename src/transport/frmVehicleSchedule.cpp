@@ -11,6 +11,7 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/EnterPresses.h"
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/FigureBox.h"
@@ -195,10 +196,7 @@ frmVehicleSchedule::frmVehicleSchedule(QWidget* parent) : QWidget(parent) {
         // Digits, the point and the colon; leaving keeps the leading number,
         // and a count too large to read is refused as typed.
         ui::makeFigureBox(e);
-        connect(e, &QLineEdit::editingFinished, e, [e] {
-            if (const std::optional<QString> t = passengersText(e->text()); t && *t != e->text())
-                e->setText(*t);
-        });
+        ui::showFormOnceLeft(e, passengersText);
         ui::refuseTypedText(e, [e](const QString& t) { return passengersRefusal(t, ui::figureBoxName(e)); });
     }
     m_remark = new QLineEdit(m_entry);
@@ -207,6 +205,7 @@ frmVehicleSchedule::frmVehicleSchedule(QWidget* parent) : QWidget(parent) {
     connect(m_remark, &QLineEdit::editingFinished, this,
             [this] { m_remark->setText(m_remark->text().trimmed().toUpper()); });
     auto* insert = button(m_entry, QStringLiteral("cmdInsert"), QStringLiteral("&Insert"));
+    ui::pressOnEnter(insert);
     m_grid = new QTableWidget(0, ScheduleColCount, m_entry);
     m_grid->setObjectName(QStringLiteral("vsFlexDetails"));
     m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -511,12 +510,12 @@ void frmVehicleSchedule::onEdit() {
 }
 
 bool frmVehicleSchedule::findVehicle() {
-    const bool found = m_vehicleList->search(
-        QStringLiteral(
-            "SELECT VEHICLE_ID, VEHICLE_NO FROM VEHICLE_MASTER WHERE UPPER(VEHICLE_NO) LIKE UPPER(:p) "
-            "ORDER BY VEHICLE_NO, VEHICLE_ID"),
-        m_vehicle->currentText(), QStringLiteral("VEHICLE_NO"), QStringLiteral("VEHICLE_ID"),
-        QStringLiteral("No such Item..."));
+    const bool found =
+        m_vehicleList->search(QStringLiteral("SELECT VEHICLE_ID, VEHICLE_NO FROM VEHICLE_MASTER WHERE ") +
+                                  db::Dialect::ciLike(QStringLiteral("VEHICLE_NO"), QStringLiteral(":p")) +
+                                  QStringLiteral(" ORDER BY VEHICLE_NO, VEHICLE_ID"),
+                              ui::comboText(m_vehicle), QStringLiteral("VEHICLE_NO"),
+                              QStringLiteral("VEHICLE_ID"), QStringLiteral("No such Item..."));
     if (found) {
         const QRect at = m_vehicle->geometry();
         m_vehicleList->setGeometry(
@@ -528,12 +527,12 @@ bool frmVehicleSchedule::findVehicle() {
 }
 
 bool frmVehicleSchedule::findDriver() {
-    const bool found = m_driverList->search(
-        QStringLiteral(
-            "SELECT DRIVER_ID, DRIVER_NAME FROM DRIVER_MASTER WHERE UPPER(DRIVER_NAME) LIKE UPPER(:p) "
-            "ORDER BY DRIVER_NAME, DRIVER_ID"),
-        m_driver->currentText(), QStringLiteral("DRIVER_NAME"), QStringLiteral("DRIVER_ID"),
-        QStringLiteral("No such Driver..."));
+    const bool found =
+        m_driverList->search(QStringLiteral("SELECT DRIVER_ID, DRIVER_NAME FROM DRIVER_MASTER WHERE ") +
+                                 db::Dialect::ciLike(QStringLiteral("DRIVER_NAME"), QStringLiteral(":p")) +
+                                 QStringLiteral(" ORDER BY DRIVER_NAME, DRIVER_ID"),
+                             ui::comboText(m_driver), QStringLiteral("DRIVER_NAME"),
+                             QStringLiteral("DRIVER_ID"), QStringLiteral("No such Driver..."));
     if (found) {
         const QRect at = m_driver->geometry();
         m_driverList->setGeometry(
@@ -546,8 +545,8 @@ bool frmVehicleSchedule::findDriver() {
 
 bool frmVehicleSchedule::insertTrip() {
     if (!ui::comboHasSelection(m_vehicle) || !ui::comboHasSelection(m_driver) ||
-        m_vehicle->currentText() != m_vehicle->itemText(m_vehicle->currentIndex()) ||
-        m_driver->currentText() != m_driver->itemText(m_driver->currentIndex())) {
+        ui::comboText(m_vehicle) != m_vehicle->itemText(m_vehicle->currentIndex()) ||
+        ui::comboText(m_driver) != m_driver->itemText(m_driver->currentIndex())) {
         if (messages().show(QStringLiteral("Invalid Selection!! Do you want to Correct???"),
                             QStringLiteral("Vehicle/Driver not Selected"), Icon::None,
                             Buttons::YesNo) == Answer::Yes)
@@ -561,9 +560,9 @@ bool frmVehicleSchedule::insertTrip() {
             return false;
     Trip t;
     t.vehicleId = ui::comboKey(m_vehicle);
-    t.vehicleNo = m_vehicle->currentText();
+    t.vehicleNo = ui::comboText(m_vehicle);
     t.driverId = ui::comboKey(m_driver);
-    t.driverName = m_driver->currentText();
+    t.driverName = ui::comboText(m_driver);
     t.outTime = scheduleTimeText(m_depart->time());
     t.actualOutTime = scheduleTimeText(m_actualDepart->time());
     t.inTime = scheduleTimeText(m_arrival->time());

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -340,6 +341,122 @@ private slots:
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == QLatin1String("frmLedgerMaster"))
                 w->close();
+    }
+
+    // The keyboard path of a line on every voucher: the amount typed, Enter
+    // moves the focus on to "&Ins" and a second Enter presses it, as a click
+    // does: the line is added. Enter held down adds it once.
+    void enterOnInsPressesIt_data() {
+        QTest::addColumn<QString>("window");
+        for (const VoucherKind* k : VoucherKind::all())
+            QTest::newRow(qPrintable(k->windowName)) << k->windowName;
+    }
+    void enterOnInsPressesIt() {
+        QFETCH(QString, window);
+        Fixture fx;
+        const VoucherKind& kind = *VoucherKind::byWindowName(window);
+        frmVoucher s(kind);
+        QVERIFY(test::activate(&s));
+        QVERIFY(s.onAdd());
+        if (auto* side = s.findChild<QComboBox*>(QStringLiteral("CboDRCR")); side && !kind.oneSided())
+            side->setCurrentText(QStringLiteral("Cr"));
+        s.chooseLedger(&kind == &VoucherKind::contra() ? kBank : 40);
+        auto* amount = child<QLineEdit>(&s, "TxtCredit");
+        auto* ins = child<QPushButton>(&s, "cmdInsert");
+        amount->setFocus();
+        QTRY_VERIFY(amount->hasFocus());
+        QTest::keyClicks(amount, QStringLiteral("125"));
+        QTest::keyClick(amount, Qt::Key_Return);
+        QTRY_VERIFY(ins->hasFocus());
+        QCOMPARE(amount->text(), QStringLiteral("125.00"));
+        fx.msgs->answers = {MessageService::Answer::No}; // no more lines
+        QTest::keyClick(ins, Qt::Key_Return);
+        QCOMPARE(s.lineCount(), 1);
+        auto* grid = child<QTableWidget>(&s, "vsFlexDetails");
+        const bool debitLine = kind.oneSided() && kind.lines == LineSide::Debit;
+        QCOMPARE(ui::gridText(grid, 0, debitLine ? frmVoucher::ColDebit : frmVoucher::ColCredit),
+                 QStringLiteral("125.00"));
+        // The keypad's Enter presses it too; a held Enter's repeats do not.
+        s.chooseLedger(&kind == &VoucherKind::contra() ? kBank : 41);
+        if (!amount->isEnabled())
+            child<QComboBox>(&s, "CboDRCR")->setCurrentText(QStringLiteral("Cr"));
+        amount->setText(QStringLiteral("5"));
+        ins->setFocus();
+        QTRY_VERIFY(ins->hasFocus());
+        fx.msgs->answers = {MessageService::Answer::No};
+        QTest::keyClick(ins, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(s.lineCount(), 2);
+        ins->setFocus();
+        QTRY_VERIFY(ins->hasFocus());
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(ins, &repeat);
+        QCOMPARE(s.lineCount(), 2);
+    }
+
+    // An amount box passed over by Tab without a key shows 0.00, as one
+    // emptied by the keys does, on every voucher: at the start of a voucher
+    // and after an Ins emptied it.
+    void untouchedAmountBoxShowsZero() {
+        Fixture fx;
+        for (const VoucherKind* k : VoucherKind::all())
+            for (const char* name : {"TxtCredit", "txtDebit"}) {
+                frmVoucher s(*k);
+                QVERIFY(test::activate(&s));
+                QVERIFY(s.onAdd());
+                auto* e = s.findChild<QLineEdit*>(QString::fromLatin1(name));
+                if (!e)
+                    continue;
+                auto* side = s.findChild<QComboBox*>(QStringLiteral("CboDRCR"));
+                if (!k->oneSided())
+                    side->setCurrentText(QLatin1String(name) == QLatin1String("txtDebit")
+                                             ? QStringLiteral("Dr")
+                                             : QStringLiteral("Cr"));
+                QVERIFY(e->isEnabled());
+                QCOMPARE(e->text(), QString());
+                e->setFocus();
+                QTRY_VERIFY(e->hasFocus());
+                QTest::keyClick(e, Qt::Key_Tab);
+                QVERIFY2(e->text() == QLatin1String("0.00"),
+                         qPrintable(QStringLiteral("%1 %2 shows \"%3\"")
+                                        .arg(k->windowName, QLatin1String(name), e->text())));
+            }
+    }
+
+    // The journal's and contra's open amount box is offered the amount that
+    // balances the lines as the side box or the ledger box is left: "0.00"
+    // while the totals agree (a new voucher), the difference after a line.
+    void balancingAmountOffered() {
+        Fixture fx;
+        for (const VoucherKind* k : {&VoucherKind::journal(), &VoucherKind::contra()}) {
+            frmVoucher s(*k);
+            QVERIFY(test::activate(&s));
+            QVERIFY(s.onAdd());
+            auto* side = child<QComboBox>(&s, "CboDRCR");
+            auto* ledger = child<QComboBox>(&s, "cboItemCode");
+            auto* debit = child<QLineEdit>(&s, "txtDebit");
+            auto* credit = child<QLineEdit>(&s, "TxtCredit");
+            side->setCurrentText(QStringLiteral("Dr"));
+            side->setFocus();
+            QTRY_VERIFY(side->hasFocus());
+            QTest::keyClick(side, Qt::Key_Return);
+            QTRY_VERIFY(ledger->hasFocus());
+            QCOMPARE(debit->text(), QStringLiteral("0.00"));
+            QCOMPARE(credit->text(), QString());
+            QVERIFY(!credit->isEnabled());
+            debit->clear();
+            ledger->setFocus();
+            QTRY_VERIFY(ledger->hasFocus());
+            QTest::keyClick(ledger, Qt::Key_Tab);
+            QCOMPARE(debit->text(), QStringLiteral("0.00"));
+            // A first line of 250 on Dr: the Cr side comes with 250.00.
+            addLine(s, k == &VoucherKind::contra() ? kBank : 40, QStringLiteral("250"), QStringLiteral("Dr"));
+            QTRY_VERIFY(side->hasFocus());
+            QCOMPARE(side->currentText(), QStringLiteral("Cr"));
+            credit->clear();
+            QTest::keyClick(side, Qt::Key_Tab);
+            QCOMPARE(credit->text(), QStringLiteral("250.00"));
+            QVERIFY(!debit->isEnabled());
+        }
     }
 
     // The amount boxes in the "0.00" form once left, each way a clerk types:

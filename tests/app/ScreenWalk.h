@@ -32,6 +32,16 @@ inline void grantEverything() {
         "'Y', 'Y', 'Y', 'Y' FROM SUB_MENU_MASTER"));
 }
 
+// One row, "name", per registered screen: the data of a test that visits
+// every screen.
+inline void addRowPerScreen() {
+    QTest::addColumn<QString>("name");
+    const QStringList names = ui::ScreenRegistry::instance().names();
+    QVERIFY(names.size() > 20);
+    for (const QString& n : names)
+        QTest::newRow(qPrintable(n)) << n;
+}
+
 // Lets the deletions of closed windows (and the events they post) run out.
 inline void flushDeletes() {
     for (int i = 0; i < 3; ++i) {
@@ -87,6 +97,13 @@ public:
         main.setGeometry(QRect(0, 0, 1366, 768));
         main.show();
         return QTest::qWaitForWindowExposed(&main);
+    }
+    // The three together: the database, the administrator's session and the
+    // main window with every screen; false when the window never showed.
+    bool startAsAdministrator() {
+        openDatabase();
+        logInAsAdministrator();
+        return showMainWindow();
     }
     void close() {
         delete &app::mdiTelvo::instance();

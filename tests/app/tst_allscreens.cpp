@@ -160,13 +160,7 @@ private slots:
     // A failing screen leaves nothing to the next one.
     void cleanup() { test::ScreenWalk::closeScreens(); }
 
-    void everyScreen_data() {
-        QTest::addColumn<QString>("name");
-        const QStringList names = ui::ScreenRegistry::instance().names();
-        QVERIFY(names.size() > 20);
-        for (const QString& n : names)
-            QTest::newRow(qPrintable(n)) << n;
-    }
+    void everyScreen_data() { test::addRowPerScreen(); }
     void everyScreen() {
         QFETCH(QString, name);
         for (How how : {How::Esc, How::CloseButton, How::Esc}) {

@@ -3,6 +3,7 @@
 // of themselves nor replaced by another number without a word. The box keeps
 // what was typed, or the clerk is told what it can take ("... at most ...").
 // A box takes figures when a letter typed into it is dropped.
+#include "ScreenControls.h"
 #include "ScreenWalk.h"
 #include "exams/frmExamMaster.h"
 #include "fees/setup/SetupMasters.h"
@@ -36,52 +37,9 @@ using namespace telvo;
 
 namespace {
 
-// A box that reads a figure: a number box of the shared field behaviour, or
-// a box whose validator takes digits and no letters.
-bool isFigureBox(QLineEdit* e) {
-    if (qobject_cast<QAbstractSpinBox*>(e->parentWidget()))
-        return false; // a date or spin box's own edit line
-    if (e->property("numberBox").toBool())
-        return true;
-    const QValidator* v = e->validator();
-    if (!v)
-        return false;
-    QString digit = QStringLiteral("5"), letter = QStringLiteral("x");
-    int at = 1;
-    return v->validate(digit, at) != QValidator::Invalid && v->validate(letter, at) == QValidator::Invalid;
-}
-
-QString nameOf(QLineEdit* e) {
-    QString n = e->objectName();
-    if (n.isEmpty() && e->parentWidget())
-        n = e->parentWidget()->objectName();
-    return n;
-}
-
-// Types into a box as a clerk does, its frames enabled for the while. A box
-// that drops a letter typed takes figures: 20 digits typed into it, then the
-// box left, must stay as typed or be refused in words. Returns the fault.
-// The frames of a box enabled for the while a test types into it.
-class FramesEnabled {
-public:
-    explicit FramesEnabled(QWidget* e) {
-        for (QWidget* w = e; w; w = w->parentWidget())
-            if (!w->isEnabled() && !w->isWindow()) {
-                w->setEnabled(true);
-                m_enabled << w;
-            }
-    }
-    ~FramesEnabled() {
-        for (QWidget* w : std::as_const(m_enabled))
-            if (w)
-                w->setEnabled(false);
-    }
-    FramesEnabled(const FramesEnabled&) = delete;
-    FramesEnabled& operator=(const FramesEnabled&) = delete;
-
-private:
-    QList<QPointer<QWidget>> m_enabled;
-};
+using test::FramesEnabled;
+using test::isFigureBox;
+using test::nameOf;
 
 // Whether a box takes letters (a name, a code): "x5" typed into it keeps its x.
 bool takesLetters(QLineEdit* e) {
@@ -93,6 +51,9 @@ bool takesLetters(QLineEdit* e) {
     return letters;
 }
 
+// Types into a box as a clerk does, its frames enabled for the while. A box
+// that drops a letter typed takes figures: 20 digits typed into it, then the
+// box left, must stay as typed or be refused in words. Returns the fault.
 QString typeTwentyDigits(QLineEdit* e) {
     const FramesEnabled frames(e);
     if (!e->isVisible() || !e->isEnabled())
@@ -706,11 +667,7 @@ class TestFigureBoxes : public QObject {
     test::ScreenWalk m_walk;
 
 private slots:
-    void initTestCase() {
-        m_walk.openDatabase();
-        test::ScreenWalk::logInAsAdministrator();
-        QVERIFY(m_walk.showMainWindow());
-    }
+    void initTestCase() { QVERIFY(m_walk.startAsAdministrator()); }
     void cleanupTestCase() { m_walk.close(); }
     void cleanup() { test::ScreenWalk::closeScreens(); }
 
@@ -1096,11 +1053,7 @@ private slots:
         QCOMPARE(shown.size(), before + 1);
     }
 
-    void everyScreen_data() {
-        QTest::addColumn<QString>("name");
-        for (const QString& n : ui::ScreenRegistry::instance().names())
-            QTest::newRow(qPrintable(n)) << n;
-    }
+    void everyScreen_data() { test::addRowPerScreen(); }
     void everyScreen() {
         QFETCH(QString, name);
         QStringList faults;

@@ -126,6 +126,7 @@ private slots:
         s.clickAdd();
         QCOMPARE(s.state(), State::Adding);
         fillNew(s, QStringLiteral("  ram lal "));
+        QCOMPARE(child<QComboBox>(s, "CmbConvence")->currentIndex(), -1);
         QLineEdit* min = child<QLineEdit>(s, "txtMin");
         min->setText(QStringLiteral("1000"));
         child<QLineEdit>(s, "txtMid")->clear();
@@ -146,6 +147,8 @@ private slots:
                  QStringLiteral("ACADEMIC"));
         QCOMPARE(count(QStringLiteral("ALL_TRANS"), QStringLiteral("ALL_TRANSECTION_DSC = 'Staff'")), 1);
         QCOMPARE(child<ui::EntryList>(s, "CboEmployee")->count(), 1);
+        // "Conve Allowce :" was left with nothing chosen: the empty text, not NULL.
+        QCOMPARE(count(QStringLiteral("EMPLOYEE_MASTER"), QStringLiteral("CONVENCE_STATUS = ''")), 1);
     }
 
     // Amount boxes and the pay-scale text as each box is left.

@@ -68,6 +68,18 @@ private slots:
         QCOMPARE(namesFor(text, o), names);
     }
 
+    // A typed "\\" matches itself on both backends (PostgreSQL's LIKE would
+    // take it as its escape character).
+    void backslashMatchesItself() {
+        telvo::hr::EmployeeStore().add(sampleRecord(QStringLiteral("BACK\\SLASH")));
+        EmployeeSearchOptions o;
+        o.activeOnly = false;
+        const QStringList found{QStringLiteral("BACK\\SLASH")};
+        QCOMPARE(namesFor(QStringLiteral("BACK\\"), o), found);
+        QCOMPARE(namesFor(QStringLiteral("k\\s"), o), found);
+        QCOMPARE(namesFor(QStringLiteral("\\\\"), o), QStringList{});
+    }
+
     // The dialog hands the chosen employee's number back; nothing on Cancel.
     void dialogHandsBackTheChoice() {
         telvo::hr::frmEmployeeSearch d(EmployeeSearchOptions{kFirmA, true});

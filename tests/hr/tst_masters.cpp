@@ -177,6 +177,27 @@ private slots:
         QCOMPARE(count(QStringLiteral("DESIGNATION_MASTER"), QStringLiteral("DESIG_NAME = 'TEACHER'")), 1);
     }
 
+    // An empty name is listed first, as every list orders its empty values:
+    // a NULL name before the empty text (NULLS FIRST, then the key), on both
+    // backends, whether the list keeps the query's order or sorts itself.
+    void emptyNamesListedFirst_data() { masterColumns(); }
+    void emptyNamesListedFirst() {
+        QFETCH(QString, which);
+        QFETCH(QString, table);
+        QFETCH(QString, key);
+        QFETCH(QString, nameColumn);
+        // The NULL name has the larger key, so the key order alone would list it second.
+        run(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (91, NULL), (90, '')")
+                .arg(table, key, nameColumn));
+        std::unique_ptr<ui::MasterScreen> s(maker(which)());
+        const QStringList texts = listTexts(*s);
+        QCOMPARE(texts.size(), 4);
+        QCOMPARE(texts.mid(0, 2), (QStringList{QString(), QString()}));
+        QVERIFY(!texts[2].isEmpty() && !texts[3].isEmpty());
+        if (which != QLatin1String("department")) // its list has no ORDER BY of its own
+            QCOMPARE(s->existingList()->entryKey(0), 91);
+    }
+
     // The percentages: the leading number in hundredths ("1:5" is 1, "" is 0,
     // "12.50" is 12.5); the code field shows the key and is never written;
     // the list is by name at opening and by key after a save.

@@ -628,26 +628,44 @@ void TestIssueScreens::unitsCellShowsWhatTheLineStores() {
 }
 
 // The Units box, typed with the keys and left, shows the factor the line
-// will store and X will show (a fraction, 0 or an empty box 1), and Ins
-// puts that factor on the line.
+// will store and X will show (a fraction, 0, an empty box or a text that
+// begins with no number 1: letters are not taken, a ":" or "." alone reads
+// 0), and Ins puts that factor on the line. Passed over by Tab without a
+// key, the box shows the factor as well.
 void TestIssueScreens::unitsBoxShowsTheFactorStored() {
     test::TestDb t;
     ScriptedMessagesGuard msgs;
     seed();
     for (const SlipKind kind : {SlipKind::Staff, SlipKind::Others, SlipKind::Student})
-        for (const auto& [typed, shown] : {std::pair{"0.5", "1"}, {"", "1"}, {"0", "1"}, {"2.5", "2.5"}}) {
+        for (const auto& [typed, shown] : {std::pair{"0.5", "1"},
+                                           {"", "1"},
+                                           {"0", "1"},
+                                           {"2.5", "2.5"},
+                                           {"pcs", "1"},
+                                           {":", "1"},
+                                           {". :", "1"},
+                                           {"untouched", "1"}}) {
             const std::unique_ptr<IssueSlipScreen> s = screen(kind);
             s->clickAdd();
             nameRecipient(*s);
             QVERIFY(test::activate(s.get()));
             s->pickItem(1);
-            s->setLineFields(QStringLiteral("4"), QString(), QString(), QStringLiteral("10"), QString());
+            const bool untouched = QLatin1String(typed) == QLatin1String("untouched");
+            if (untouched) {
+                // The Units box as the slip opened it, never given a text.
+                s->findChild<QLineEdit*>(QStringLiteral("txtQty"))->setText(QStringLiteral("4"));
+                s->findChild<QLineEdit*>(QStringLiteral("txtRate"))->setText(QStringLiteral("10"));
+            } else {
+                s->setLineFields(QStringLiteral("4"), QString(), QString(), QStringLiteral("10"), QString());
+            }
             auto* units = s->findChild<QLineEdit*>(QStringLiteral("txtUnits"));
             units->setFocus();
             QTRY_VERIFY(units->hasFocus());
-            units->selectAll();
-            QTest::keyClick(units, Qt::Key_Backspace);
-            QTest::keyClicks(units, QLatin1String(typed));
+            if (!untouched) {
+                units->selectAll();
+                QTest::keyClick(units, Qt::Key_Backspace);
+                QTest::keyClicks(units, QLatin1String(typed));
+            }
             QTest::keyClick(units, Qt::Key_Tab);
             const QString where = QStringLiteral("%1 \"%2\"").arg(s->objectName(), QLatin1String(typed));
             QVERIFY2(units->text() == QLatin1String(shown),

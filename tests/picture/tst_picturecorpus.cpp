@@ -110,7 +110,8 @@ private slots:
         if (status != PictureFile::Status::Ok)
             QVERIFY(!parts.value(7).isEmpty());
         if (status == PictureFile::Status::TooManyPixels)
-            QVERIFY2(QRegularExpression(QStringLiteral("may have at most [1-9][0-9]*( thousand| million)? pixels\\.$"))
+            QVERIFY2(QRegularExpression(
+                         QStringLiteral("may have at most [1-9][0-9]*( thousand| million)? pixels\\.$"))
                          .match(parts.value(7))
                          .hasMatch(),
                      qPrintable(parts.value(7)));

@@ -3,6 +3,7 @@
 #include "platform/db/Catalogue.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Identifier.h"
+#include "platform/db/LikePattern.h"
 #include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
 #include "platform/db/SqlQuery.h"
@@ -99,6 +100,48 @@ private slots:
         SqlQuery::run(QStringLiteral("INSERT INTO T1 (ID, NAME) VALUES (1, :n)"),
                       {{QStringLiteral(":n"), evil}});
         QCOMPARE(SqlQuery::scalar(QStringLiteral("SELECT NAME FROM T1 WHERE ID = 1")).toString(), evil);
+    }
+
+    // The dialect's match finds the same rows on both backends whatever the
+    // typed text holds: a "\\" matches itself (PostgreSQL's LIKE would take it
+    // as its escape, SQLite's as a character), "%" and "_" keep their meaning
+    // or match themselves as the search asks, and case is ignored.
+    void likeMatchesTheSameRowsOnBothBackends_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("literal");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("backslash") << "BACK\\" << false << QStringList{"BACK\\SLASH"};
+        QTest::newRow("backslash literal") << "back\\" << true << QStringList{"BACK\\SLASH"};
+        QTest::newRow("backslash before a wildcard") << "50\\%" << false << QStringList{"50\\%OFF"};
+        QTest::newRow("backslash alone") << "\\" << false << QStringList{"\\"};
+        QTest::newRow("percent kept") << "50%" << false << QStringList{"50 OFF", "50%OFF", "50\\%OFF"};
+        QTest::newRow("percent literal") << "50%" << true << QStringList{"50%OFF"};
+        QTest::newRow("underscore kept") << "a_b" << false << QStringList{"A_B", "AXB"};
+        QTest::newRow("underscore literal") << "a_b" << true << QStringList{"A_B"};
+        QTest::newRow("plain") << "back" << false << QStringList{"BACK\\SLASH", "BACKUP"};
+    }
+    void likeMatchesTheSameRowsOnBothBackends() {
+        QFETCH(QString, typed);
+        QFETCH(bool, literal);
+        QFETCH(QStringList, found);
+        test::TestDb t;
+        t.db().exec(QStringLiteral("CREATE TABLE T1 (ID INTEGER PRIMARY KEY, NAME VARCHAR(50))"));
+        const QStringList names{"BACK\\SLASH", "BACKUP", "50%OFF", "50 OFF", "50\\%OFF", "A_B", "AXB", "\\"};
+        for (int i = 0; i < names.size(); ++i)
+            SqlQuery::run(QStringLiteral("INSERT INTO T1 (ID, NAME) VALUES (:i, :n)"),
+                          {{QStringLiteral(":i"), i + 1}, {QStringLiteral(":n"), names[i]}});
+        SqlQuery q(QStringLiteral("SELECT NAME FROM T1 WHERE ") +
+                   Dialect::ciLike(QStringLiteral("NAME"), QStringLiteral(":p")) +
+                   QStringLiteral(" ORDER BY NAME"));
+        q.bind(QStringLiteral(":p"),
+               likeText(typed, literal ? Wildcards::Literal : Wildcards::Kept) + QLatin1Char('%'));
+        q.exec();
+        QStringList got;
+        while (q.next())
+            got << q.value(0).toString();
+        found.sort();
+        got.sort();
+        QCOMPARE(got, found);
     }
 
     void moneySumsAreExact() {

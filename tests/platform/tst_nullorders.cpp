@@ -28,6 +28,8 @@
 // Anything else (a column of a derived, temporary or catalogue table, a value
 // the check cannot read, a select-list position) is taken as nullable: it
 // says where NULLs go, even where it is a key, since the check cannot tell.
+#include "SourceScan.h"
+
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -632,15 +634,9 @@ void checkOrderBy(const Chain& chain, int from, const Statement& st, const QStri
 
 QList<Finding> findings(const Schema& schema) {
     QList<Finding> out;
-    QDirIterator it(kRoot + QStringLiteral("/src"), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                    QDir::Files, QDirIterator::Subdirectories);
     static const QRegularExpression orderBy(QStringLiteral("\\bORDER\\s+BY\\b"),
                                             QRegularExpression::CaseInsensitiveOption);
-    QStringList files;
-    while (it.hasNext())
-        files << it.next();
-    files.sort();
-    for (const QString& path : files) {
+    for (const QString& path : sourcescan::sourcePaths()) {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
             qFatal("cannot read %s", qPrintable(path));

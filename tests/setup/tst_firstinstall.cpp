@@ -81,6 +81,17 @@ struct NewInstallation {
     }
 };
 
+// An office's database of today's schema, in memory, to write a temp.bkf from.
+std::unique_ptr<Db> officeDatabase() {
+    auto d = std::make_unique<Db>();
+    ConnectionSettings s;
+    s.backend = Backend::SQLite;
+    s.sqliteFile = QStringLiteral(":memory:");
+    d->open(s);
+    SchemaRunner(*d).migrate();
+    return d;
+}
+
 // Runs the window as the program does: shown modally, started by its timer.
 bool runWindow(int startDelayMs = 1) {
     frmSqlBR w;
@@ -125,6 +136,7 @@ private slots:
         QCOMPARE(box.text, QStringLiteral("\n\nDefault User : ADMIN \n\nDefault Password : ******** \n\n"));
         QVERIFY(!box.text.contains(QStringLiteral("s3cret")));
         QVERIFY(!w.findChild<QLabel*>(QStringLiteral("Label12"))->text().contains(QStringLiteral("s3cret")));
+        QVERIFY(!w.findChild<QLabel*>(QStringLiteral("Label12"))->isHidden());
         // The password is in the new database now, and out of telvo.conf on this very start.
         QVERIFY(settings().value(QStringLiteral("DefaultUserPassword")).isEmpty());
         QFile conf(dataFile(QStringLiteral("telvo.conf")));
@@ -206,12 +218,8 @@ private slots:
     void backupWithAnAdministratorsColumnInstalls() {
         NewInstallation inst;
         {
-            Db office;
-            ConnectionSettings s;
-            s.backend = Backend::SQLite;
-            s.sqliteFile = QStringLiteral(":memory:");
-            office.open(s);
-            SchemaRunner(office).migrate();
+            const std::unique_ptr<Db> made = officeDatabase();
+            Db& office = *made;
             SqlQuery::run(office,
                           QStringLiteral("ALTER TABLE AREA_MASTER ADD COLUMN CHECKED boolean NOT NULL "
                                          "DEFAULT false"));
@@ -236,6 +244,32 @@ private slots:
                  QStringLiteral("RIVERSIDE"));
         QVERIFY(!Catalogue::columnNames(*d, QStringLiteral("AREA_MASTER"))
                      .contains(QStringLiteral("checked"), Qt::CaseInsensitive));
+    }
+
+    // The temp.bkf of an office with its own users: "All Set..." names no
+    // default user or password, and the window's default-password words go.
+    void officesOwnUsersNameNoDefaultPassword() {
+        NewInstallation inst;
+        {
+            const std::unique_ptr<Db> made = officeDatabase();
+            Db& office = *made;
+            SqlQuery::run(office, QStringLiteral("INSERT INTO USER_MASTER (USER_ID, USERNAME, STATUS) VALUES "
+                                                 "(1, 'PRINCIPAL', 'Active')"));
+            setup::dumpDatabase(office, dataFile(QStringLiteral("temp.bkf")));
+        }
+        frmSqlBR w;
+        w.setStartDelay(1);
+        w.exec();
+        QVERIFY(w.succeeded());
+        QCOMPARE(int(inst.msgs->shown.size()), 1);
+        const auto& box = inst.msgs->shown.front();
+        QCOMPARE(box.title, QStringLiteral("All Set..."));
+        QCOMPARE(box.text, QStringLiteral("\n\nLog in with the office's own user names and passwords. \n\n"));
+        QVERIFY(!box.text.contains(QStringLiteral("Password :")));
+        QVERIFY(w.findChild<QLabel*>(QStringLiteral("Label12"))->isHidden());
+        auto d = inst.open();
+        QCOMPARE(SqlQuery::scalar(*d, QStringLiteral("SELECT USERNAME FROM USER_MASTER")).toString(),
+                 QStringLiteral("PRINCIPAL"));
     }
 
     // A crafted temp.bkf (a text in a whole-number column, its checksum made

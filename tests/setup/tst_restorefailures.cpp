@@ -22,6 +22,7 @@
 #include <QDataStream>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QThread>
@@ -408,6 +409,38 @@ private slots:
         QVERIFY(SqlQuery::scalar(*target.open(),
                                  QStringLiteral("SELECT CENTER_NAME FROM CENTER_MASTER WHERE CENTER_ID = 2"))
                     .toString() == QStringLiteral("NORTH"));
+    }
+
+    // A login without the right CREATE on the schema its tables go in,
+    // loading a backup into a database an administrator made for it (as the
+    // first installation does): told in words the right it lacks, and
+    // nothing is made.
+    void loginWithoutCreateIsToldTheRight() {
+        if (!postgres())
+            QSKIP("an embedded database has no rights");
+        ScriptedMessagesGuard msgs;
+        test::TestDb t;
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("school.bkf"));
+        QVERIFY(backUp(t, file));
+        test::PgRole login;
+        const QString name = test::uniqueName("telvo_nocreate");
+        login.admin.exec(QStringLiteral("CREATE DATABASE %1").arg(name));
+        const auto dropped = qScopeGuard(
+            [&] { login.admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name)); });
+        login.admin.exec(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(name, login.name));
+        setup::clsBackup r;
+        r.setConnection(login.settings());
+        r.setDatabaseName(name);
+        r.setFileName(file);
+        r.setReplaceDatabase(false);
+        r.setLoadInPlace(true);
+        QVERIFY(!r.restore());
+        QCOMPARE(r.lastError(),
+                 setup::restoreRefusal(file, QStringLiteral("the database login may not make tables in the "
+                                                            "schema public (it needs the right CREATE on the "
+                                                            "schema public)")));
+        QVERIFY(msgs->shown.empty());
     }
 
     // A restore ended half-way (the process killed, the server gone before

@@ -13,11 +13,15 @@
 #include "fixtures/ProcessWait.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/MessageService.h"
+#include "platform/core/Rights.h"
+#include "platform/core/Session.h"
 #include "platform/core/Settings.h"
 #include "platform/db/BusyWait.h"
 #include "platform/db/RestoreMark.h"
+#include "platform/db/Retry.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
+#include "security/RoleManager.h"
 #include "setup/BackupFile.h"
 #include "setup/clsBackup.h"
 
@@ -80,10 +84,11 @@ qint64 now() {
 // "OPENED", and saves as "save" does once a line comes on its input;
 // "report ms": reads a table in a transaction of its own (as a report's
 // queries run), says "HOLDING", and keeps it open that long;
-// "restore <file> [stop]": restores the backup <file> over the database and
+// "restore <file> [stop [long]]": restores the backup <file> over the database and
 // says "DONE" or "FAILED <the message>"; with "stop" it stops itself
 // (SIGSTOP) once it holds the database: on PostgreSQL as the first table's
-// rows go in, on SQLite as it copies into the database ("STOPPING" first).
+// rows go in, on SQLite as it copies into the database ("STOPPING" first);
+// with "long" its stall limit is ten minutes.
 int workstation(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     setDataDir(QString::fromLocal8Bit(argv[2]));
@@ -97,6 +102,9 @@ int workstation(int argc, char** argv) {
         r.setDatabaseName(name);
         r.setFileName(extra);
         bool stopped = argc <= 6 || qstrcmp(argv[6], "stop") != 0;
+        // "long": the server does not end the stopped restore within the test.
+        if (argc > 7 && qstrcmp(argv[7], "long") == 0)
+            r.setStallLimit(600000);
         const auto stop = [&] {
             if (stopped)
                 return;
@@ -298,6 +306,15 @@ std::vector<Outcome> outcomes(const QStringList& said) {
     return out;
 }
 
+// Waits until the process `pid` has stopped itself (SIGSTOP).
+bool stoppedItself(pid_t pid) {
+    QElapsedTimer waiting;
+    waiting.start();
+    while (test::processState(pid) != 'T' && waiting.elapsed() < 30000)
+        QThread::msleep(5);
+    return test::processState(pid) == 'T';
+}
+
 QString centerName() {
     return SqlQuery::scalar(QStringLiteral("SELECT CENTER_NAME FROM CENTER_MASTER WHERE CENTER_ID = 1"))
         .toString();
@@ -455,6 +472,64 @@ private slots:
         QVERIFY(msgs->shown.empty());
     }
 
+    // Every save held back by a stopped restore says the restore's words,
+    // whichever lock it waited for in vain: the restore's gate (a save of
+    // the retry wrapper), or a table the restore holds, read outside any
+    // transaction before the save (the admission screen's rights check;
+    // PostgreSQL, where the restore holds the tables it replaces).
+    void everySaveHeldBackSaysTheRestore() {
+        ScriptedMessagesGuard msgs;
+        test::BackedUpTestDb backedUp;
+        const auto& [t, dir, file, ready] = backedUp;
+        QVERIFY(ready);
+        Workstation restorer(t.dataDir(), t, QStringLiteral("restore"),
+                             {file, QStringLiteral("stop"), QStringLiteral("long")});
+        QVERIFY(
+            restorer.waitFor([](const QStringList& s) { return s.contains(QStringLiteral("STOPPING")); }));
+        const pid_t pid = pid_t(restorer.process.processId());
+        QVERIFY(stoppedItself(pid));
+
+        const auto saving = [] {
+            db::withRetry(db::Db::main(), [] {
+                SqlQuery::run(
+                    QStringLiteral("UPDATE CENTER_MASTER SET CENTER_CODE_NUM = 7 WHERE CENTER_ID = 1"));
+            });
+        };
+        const auto reading = [] { SqlQuery::scalar(QStringLiteral("SELECT COUNT(*) FROM CENTER_MASTER")); };
+        struct Save {
+            const char* kind;
+            std::function<void()> run;
+        };
+        const std::vector<Save> saves{{"a save", saving}, {"a read before a save", reading}};
+        int refused = 0;
+        for (const Save& save : saves) {
+            try {
+                save.run();
+            } catch (const db::DbError& e) {
+                QVERIFY2(e.number() == db::kDbBusy && e.description() == db::restoreUnderWayMessage(),
+                         qPrintable(QLatin1String(save.kind) + QLatin1String(": ") + e.description()));
+                ++refused;
+            }
+        }
+        QVERIFY(refused >= 1);
+
+        // The admission screen asks the login's right before it saves.
+        const QString userBefore = session().currentUserId;
+        session().currentUserId = QStringLiteral("1");
+        security::installRightsCheck();
+        const bool allowed =
+            rights::allowed(QStringLiteral("STUDENT ADMISSION"), rights::Add, QStringLiteral("A-B"));
+        rights::uninstall();
+        session().currentUserId = userBefore;
+        if (postgres()) {
+            QVERIFY(!allowed);
+            QCOMPARE(msgs->shown.size(), size_t(1));
+            QCOMPARE(msgs->shown.front().text, db::restoreUnderWayMessage());
+        }
+        restorer.process.kill();
+        restorer.process.waitForFinished();
+    }
+
     // A restoring process stopped while it holds the database (as by a
     // debugger, or a machine that hangs): the saves meanwhile wait no longer
     // than their own lock wait and are refused in words saying a restore is
@@ -479,11 +554,7 @@ private slots:
         QVERIFY(
             restorer.waitFor([](const QStringList& s) { return s.contains(QStringLiteral("STOPPING")); }));
         const pid_t pid = pid_t(restorer.process.processId());
-        QElapsedTimer waitingForStop;
-        waitingForStop.start();
-        while (test::processState(pid) != 'T' && waitingForStop.elapsed() < 30000)
-            QThread::msleep(5);
-        QCOMPARE(test::processState(pid), 'T');
+        QVERIFY(stoppedItself(pid));
         const qint64 stoppedAt = now();
         const qint64 stopFor = postgres() ? 20000 : 8000;
         while (now() - stoppedAt < stopFor) {

@@ -103,6 +103,20 @@ private slots:
 
     // The screen as a user drives it: add, find by typing, edit, delete; New
     // starts empty after a cancel; the birthday count in the caption.
+    // A name holding LIKE's own characters is found alike on both backends: a
+    // typed "\\" matches itself, "%" and "_" keep their wildcard meaning.
+    void searchTextsWithLikesCharacters() {
+        PhoneBook book;
+        for (const char* first : {"Back\\slash", "Backup", "50%off", "50 off", "A_b", "Axb"})
+            book.add(person(QString::fromLatin1(first), QString(), QString()));
+        QCOMPARE(names(book.search(QStringLiteral("BACK\\"))),
+                 QStringList{QStringLiteral("Mr Back\\slash  ")});
+        QCOMPARE(names(book.search(QStringLiteral("back"))).size(), 2);
+        QCOMPARE(names(book.search(QStringLiteral("50%"))).size(), 2);
+        QCOMPARE(names(book.search(QStringLiteral("a_"))).size(), 2);
+        QCOMPARE(names(book.search(QStringLiteral("\\"))), QStringList{});
+    }
+
     void screenAddFindEditDelete() {
         frmPhoneBook s(nullptr, QDate(2026, 3, 5));
         QCOMPARE(s.list()->rowCount(), 0);

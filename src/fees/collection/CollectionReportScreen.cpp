@@ -368,8 +368,8 @@ std::optional<ReportQuery> CollectionReportScreen::currentQuery() {
         if (pick && !need(pick, "You have not selected anything to report on"))
             return std::nullopt;
         c.key = pick ? ui::comboKey(pick) : 0;
-        c.keyText = pick ? pick->currentText() : QString();
-        c.courseText = m_cboCourse ? m_cboCourse->currentText() : QString();
+        c.keyText = pick ? ui::comboText(pick) : QString();
+        c.courseText = m_cboCourse ? ui::comboText(m_cboCourse) : QString();
         return daily(c);
     }
     case K::DayBook: {
@@ -393,8 +393,8 @@ std::optional<ReportQuery> CollectionReportScreen::currentQuery() {
         if (pick && !need(pick, "You have not selected anything to report on"))
             return std::nullopt;
         c.key = pick ? ui::comboKey(pick) : 0;
-        c.keyText = pick ? pick->currentText() : QString();
-        c.courseText = m_cboCourse->currentText();
+        c.keyText = pick ? ui::comboText(pick) : QString();
+        c.courseText = ui::comboText(m_cboCourse);
         return collectionreports::dayBook(c);
     }
     case K::LedgerHeads:
@@ -415,7 +415,7 @@ std::optional<ReportQuery> CollectionReportScreen::currentQuery() {
         if (pick && !need(pick, "You have not selected anything to report on"))
             return std::nullopt;
         c.key = pick ? ui::comboKey(pick) : 0;
-        c.keyText = pick ? pick->currentText() : QString();
+        c.keyText = pick ? ui::comboText(pick) : QString();
         return headwise(c);
     }
     case K::ClaimCertificate: {
@@ -456,7 +456,7 @@ std::optional<ReportQuery> CollectionReportScreen::currentQuery() {
         if (pick && !need(pick, "You have not selected anything to report on"))
             return std::nullopt;
         c.key = pick ? ui::comboKey(pick) : 0;
-        c.keyText = pick ? pick->currentText() : QString();
+        c.keyText = pick ? ui::comboText(pick) : QString();
         return shortlisted(c);
     }
     }

@@ -312,7 +312,7 @@ void FeeDocumentFrame::wireEvents() {
         m_vsCertificates->installEventFilter(this);
     }
     ui::setFieldValidation(m_cboBank, [this] {
-        if (m_bankFrame->isHidden() || !m_cboBank->currentText().trimmed().isEmpty())
+        if (m_bankFrame->isHidden() || !ui::comboText(m_cboBank).trimmed().isEmpty())
             return true;
         messages().show(QStringLiteral("Select Proper Bank!!!"), m_texts.title,
                         MessageService::Icon::Critical);
@@ -463,7 +463,7 @@ void FeeDocumentFrame::clickAdd() {
         onAdd();
         return;
     }
-    const QString named = m_cboRegNo->currentText().trimmed() + QLatin1Char('-') + m_txtVoucher->text();
+    const QString named = ui::comboText(m_cboRegNo).trimmed() + QLatin1Char('-') + m_txtVoucher->text();
     if (!rights::allowed(m_texts.module, rights::Add, named))
         return;
     if (!m_newDocument && !rights::allowed(m_texts.module, rights::Edit, named))
@@ -520,7 +520,7 @@ void FeeDocumentFrame::clickDelete() {
     if (m_loadedId <= 0)
         return;
     if (!rights::allowed(m_texts.module, rights::Delete,
-                         m_cboRegNo->currentText().trimmed() + QLatin1Char('-') + m_txtVoucher->text()))
+                         ui::comboText(m_cboRegNo).trimmed() + QLatin1Char('-') + m_txtVoucher->text()))
         return;
     if (m_texts.reasonFrameText.isEmpty()) {
         deleteOk();
@@ -548,7 +548,7 @@ void FeeDocumentFrame::bankOk() {
 
 void FeeDocumentFrame::deleteOk() {
     const bool askReason = !m_texts.reasonFrameText.isEmpty();
-    if (askReason && m_cboReason->currentText().trimmed().isEmpty()) {
+    if (askReason && ui::comboText(m_cboReason).trimmed().isEmpty()) {
         messages().show(QStringLiteral("Reason Not Cleared. Select Proper Reason!!!"), QString(),
                         MessageService::Icon::Critical);
         m_cboReason->setFocus();
@@ -559,7 +559,7 @@ void FeeDocumentFrame::deleteOk() {
                         MessageService::Buttons::YesNo) != MessageService::Answer::Yes)
         return;
     try {
-        removeDocument(m_loadedId, askReason ? m_cboReason->currentText() : QString());
+        removeDocument(m_loadedId, askReason ? ui::comboText(m_cboReason) : QString());
     } catch (const CollectionRefusal& r) {
         messages().show(r.message(), r.title(), MessageService::Icon::Critical);
         return;
@@ -578,10 +578,10 @@ void FeeDocumentFrame::deleteOk() {
 }
 
 void FeeDocumentFrame::searchStudent() {
-    const QString typed = m_cboRegNo->currentText();
+    const QString typed = ui::comboText(m_cboRegNo);
     std::vector<StudentFinder::Match> found;
     try {
-        found = StudentFinder().search(m_cboCourse->currentText(), typed);
+        found = StudentFinder().search(ui::comboText(m_cboCourse), typed);
     } catch (const db::DbError& e) {
         handleError(e.toAppError(windowTitle()));
         return;
@@ -643,7 +643,7 @@ void FeeDocumentFrame::recalcTotals() {
 
 bool FeeDocumentFrame::gatherCommon(ReceiptInput& in) {
     in.semId = ui::comboKey(m_cboRegNo);
-    in.partyName = m_cboRegNo->currentText().trimmed();
+    in.partyName = ui::comboText(m_cboRegNo).trimmed();
     in.numberText = m_txtVoucher->text();
     in.manualNumber = m_txtMannualRec ? m_txtMannualRec->text() : QString();
     in.receiptDate = m_dtpAdmissionDate->date();
@@ -658,7 +658,7 @@ bool FeeDocumentFrame::gatherCommon(ReceiptInput& in) {
         in.clearDate = m_dtpClearing->dateOrNull();
     }
     in.remark = m_txtRemark->text();
-    in.reason = m_cboReason->currentText();
+    in.reason = ui::comboText(m_cboReason);
     for (int row = 0; row < m_vsCertificates->rowCount(); ++row) {
         const auto amount = cellAmount(ui::gridText(m_vsCertificates, row, 3));
         if (!amount) {

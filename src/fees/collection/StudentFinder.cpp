@@ -2,13 +2,14 @@
 
 #include "fees/collection/DuesCalculator.h"
 #include "fees/collection/ReceiptNumbers.h"
+#include "platform/db/LikePattern.h"
 #include "platform/db/SqlQuery.h"
 
 namespace telvo::fees {
 
 namespace {
 QString prefix(const QString& typed) {
-    return typed.trimmed() + QLatin1Char('%');
+    return db::likeText(typed.trimmed(), db::Wildcards::Kept) + QLatin1Char('%');
 }
 } // namespace
 

@@ -174,16 +174,16 @@ ExemptionReportCriteria rptFeesExemption::criteriaNow() const {
     if (m_optCourse->isChecked()) {
         c.scope = S::Class;
         c.key = ui::comboKey(m_cboCourse);
-        c.scopeText = m_cboCourse->currentText();
+        c.scopeText = ui::comboText(m_cboCourse);
     } else if (m_optSemester->isChecked()) {
         c.scope = S::Section;
         c.key = ui::comboKey(m_cboSemester);
         c.scopeText =
-            m_cboCourse->currentText() + QLatin1Char('(') + m_cboSemester->currentText() + QLatin1Char(')');
+            ui::comboText(m_cboCourse) + QLatin1Char('(') + ui::comboText(m_cboSemester) + QLatin1Char(')');
     } else if (m_optStudent->isChecked()) {
         c.scope = S::Student;
         c.key = ui::comboKey(m_cboStudent);
-        c.scopeText = m_cboStudent->currentText();
+        c.scopeText = ui::comboText(m_cboStudent);
     }
     return c;
 }

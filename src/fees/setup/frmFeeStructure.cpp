@@ -101,7 +101,7 @@ protected:
     }
     void takeCell(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
         if (auto* c = qobject_cast<QComboBox*>(editor)) {
-            model->setData(index, c->currentText());
+            model->setData(index, ui::comboText(c));
             return;
         }
         QStyledItemDelegate::setModelData(editor, model, index);
@@ -249,8 +249,8 @@ std::optional<StructureKey> FeeStructureScreen::key() const {
     const int row = m_classes->currentRow();
     if (row < 0 || row >= m_sections.size())
         return std::nullopt;
-    return StructureKey{m_sections[row].courseId, m_sections[row].sectionId, m_year->currentText().trimmed(),
-                        m_type->currentText().trimmed()};
+    return StructureKey{m_sections[row].courseId, m_sections[row].sectionId, ui::comboText(m_year).trimmed(),
+                        ui::comboText(m_type).trimmed()};
 }
 
 bool FeeStructureScreen::chooseClassRow(int row) {
@@ -278,12 +278,12 @@ void FeeStructureScreen::showData() {
 }
 
 bool FeeStructureScreen::onAdd() {
-    if (m_year->currentText().trimmed().isEmpty()) {
+    if (ui::comboText(m_year).trimmed().isEmpty()) {
         messages().show(kNoYear, QString(), MessageService::Icon::None);
         m_year->setFocus();
         return false;
     }
-    if (m_type->currentText().trimmed().isEmpty()) {
+    if (ui::comboText(m_type).trimmed().isEmpty()) {
         messages().show(QStringLiteral("Please add a Student Type first."), QString(),
                         MessageService::Icon::None);
         m_type->setFocus();

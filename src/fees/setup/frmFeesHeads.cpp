@@ -5,6 +5,7 @@
 #include "fees/setup/FeeStructures.h"
 #include "platform/core/ErrorHandler.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/Combo.h"
 #include "platform/ui/EntryList.h"
 
 #include <QComboBox>
@@ -81,7 +82,7 @@ frmFeesHeads::frmFeesHeads(QWidget* parent)
                   r.id = id ? int(*id) : 0;
                   r.name = m_name->text();
                   r.groupId = int(*m_group->chosenKey());
-                  r.feeHeadType = m_type->currentText();
+                  r.feeHeadType = ui::comboText(m_type);
                   Ledgers().saveFeeHead(r, !id);
               },
           .remove = [](qint64 id) { removeFeeHead(int(id)); }});

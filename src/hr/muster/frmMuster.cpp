@@ -113,7 +113,7 @@ protected:
 private:
     static QString typedText(QWidget* editor) {
         if (auto* box = qobject_cast<QComboBox*>(editor))
-            return box->currentText().trimmed();
+            return ui::comboText(box).trimmed();
         return ui::cellEditorText(editor);
     }
 
@@ -292,7 +292,7 @@ std::optional<MusterKey> frmMuster::chosenKey(bool quiet) {
     MusterKey k;
     k.firmId = session().currentFirmId;
     k.groupId = ui::comboKey(m_department);
-    k.month = m_months->currentText();
+    k.month = ui::comboText(m_months);
     k.year = m_years->currentData().toInt();
     return k;
 }

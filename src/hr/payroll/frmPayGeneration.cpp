@@ -184,7 +184,7 @@ void frmPayGeneration::recruitmentChosen() {
 void frmPayGeneration::employeeChosen() {
     const qint64 sno = ui::comboKey(m_employee);
     for (int r = 0; r < m_grid->rowCount(); ++r)
-        if (m_grid->item(r, ColSno) && m_grid->item(r, ColSno)->text().toLongLong() == sno) {
+        if (m_grid->item(r, ColSno) && ui::gridText(m_grid, r, ColSno).toLongLong() == sno) {
             m_grid->setFocus();
             m_grid->setCurrentCell(r, ColPresent);
             m_grid->scrollToItem(m_grid->item(r, ColSno));
@@ -347,7 +347,7 @@ QString frmPayGeneration::cellRefusal(int row, int column, const QString& text) 
     if (column == ColRemark || text.trimmed().isEmpty()) // an empty cell reads as 0
         return {};
     const QString heading = QString::fromLatin1(kHeadings[column].text);
-    const QString name = m_grid->item(row, ColName) ? m_grid->item(row, ColName)->text() : QString();
+    const QString name = ui::gridText(m_grid, row, ColName);
     // The days paid may be a fraction and may pass the month's days.
     if (column == ColPresent)
         return salary::typedPresentRefusal(name, text);
@@ -366,7 +366,7 @@ bool frmPayGeneration::cellsTaken() {
     for (int r = 0; r < m_grid->rowCount(); ++r)
         for (int c : kEditable)
             if (m_grid->item(r, c)) {
-                const QString why = m_editing->refusal(r, c, m_grid->item(r, c)->text());
+                const QString why = m_editing->refusal(r, c, ui::gridText(m_grid, r, c));
                 if (!why.isEmpty()) {
                     m_grid->setCurrentCell(r, c);
                     messages().show(why, QString(), MessageService::Icon::Warning);

@@ -12,6 +12,7 @@
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/FieldBehaviour.h"
+#include "platform/ui/FigureBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -90,9 +91,10 @@ frmPayments::frmPayments(QWidget* parent) : QWidget(parent) {
         // At most the program's bound; an amount past it is refused on
         // leaving and kept as typed, never shown cut.
         ui::installAmountBox(a);
-        connect(a, &QLineEdit::editingFinished, a, [a] {
-            if (typedWithinAmountBound(a->text()))
-                a->setText(Money::leading(a->text()).toString());
+        ui::showFormOnceLeft(a, [](const QString& text) -> std::optional<QString> {
+            if (!typedWithinAmountBound(text))
+                return std::nullopt;
+            return Money::leading(text).toString();
         });
     }
     for (QLineEdit* inst : {m_advanceInst, m_otherInst})
@@ -245,7 +247,7 @@ void frmPayments::employeePicked() {
 bool frmPayments::save() {
     if (!rights::allowed(kModule, rights::Add) || !rights::allowed(kModule, rights::Edit))
         return false;
-    if (!ui::comboHasSelection(m_employee) || m_employee->currentText().trimmed().isEmpty()) {
+    if (!ui::comboHasSelection(m_employee) || ui::comboText(m_employee).trimmed().isEmpty()) {
         ui::showChoiceIsMust();
         m_employee->setFocus();
         return false;

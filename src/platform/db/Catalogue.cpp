@@ -96,7 +96,7 @@ QList<CatalogueColumn> Catalogue::columns(Db& db, const QString& table) {
                                     "RECURSIVE d(oid, base, depth) AS (SELECT t.oid, t.typbasetype, 0 FROM "
                                     "pg_type t WHERE t.oid = a.atttypid UNION ALL SELECT t.oid, "
                                     "t.typbasetype, d.depth + 1 FROM pg_type t JOIN d ON t.oid = d.base "
-                                    "WHERE d.base <> 0) SELECT oid FROM d ORDER BY depth DESC LIMIT 1) bt "
+                                    "WHERE d.base <> 0) SELECT oid FROM d ORDER BY depth DESC NULLS LAST LIMIT 1) bt "
                                     "JOIN pg_type b ON b.oid = bt.oid WHERE a.attnum > 0 AND NOT "
                                     "a.attisdropped AND %2 ORDER BY a.attnum NULLS FIRST")
                          .arg(kTableAndSchema, kNamed));
@@ -203,7 +203,7 @@ QString Catalogue::creationSchema(Db& db) {
     // would make the program's tables temporary ones, gone with the session
     // (a schema of the pg_temp_ names is the server's alone).
     return SqlQuery::scalar(db, QStringLiteral("SELECT s.n FROM unnest(current_schemas(false)) WITH ORDINALITY "
-                                               "s(n, i) WHERE s.n NOT LIKE 'pg\\_temp\\_%' ORDER BY s.i "
+                                               "s(n, i) WHERE s.n NOT LIKE 'pg\\_temp\\_%' ORDER BY s.i NULLS FIRST "
                                                "LIMIT 1"))
         .toString();
 }
@@ -220,7 +220,30 @@ void Catalogue::putCreationSchemaFirst(Db& db) {
                      {{QStringLiteral(":s"), schema}});
 }
 
+void Catalogue::refuseWithoutCreate(Db& db) {
+    if (db.dialect().isSqlite())
+        return;
+    const QString schema = creationSchema(db);
+    if (!schema.isEmpty()) {
+        if (!SqlQuery::scalar(db, QStringLiteral("SELECT has_schema_privilege(CAST(:s AS TEXT), 'CREATE')"),
+                              {{QStringLiteral(":s"), schema}})
+                 .toBool())
+            throw DbError::refusal(
+                QStringLiteral("The database login may not make tables in the schema %1 (it needs the right "
+                               "CREATE on the schema %1).")
+                    .arg(schema));
+        return;
+    }
+    if (!SqlQuery::scalar(db, QStringLiteral("SELECT has_database_privilege(current_database(), 'CREATE')"))
+             .toBool())
+        throw DbError::refusal(
+            QStringLiteral("The database login may not make the schema the program's tables go in (it needs "
+                           "the right CREATE on the database %1).")
+                .arg(SqlQuery::scalar(db, QStringLiteral("SELECT current_database()")).toString()));
+}
+
 void Catalogue::makeCreationSchema(Db& db) {
+    refuseWithoutCreate(db);
     if (db.dialect().isSqlite() || !creationSchema(db).isEmpty())
         return;
     // The first name of the path as the server reads it ("$user" standing

@@ -84,6 +84,11 @@ public:
     // session of the login looks for them. Nothing when one exists, and
     // nothing on SQLite.
     static void makeCreationSchema(Db& db);
+    // PostgreSQL, before the program makes its tables (a restore, the first
+    // installation): refuses in words naming the right the login lacks, the
+    // right CREATE on the schema the tables go in, or, when no schema of its
+    // search path exists yet, on the database to make it; nothing on SQLite.
+    static void refuseWithoutCreate(Db& db);
     // PostgreSQL, inside a transaction: for the rest of it, the schema
     // creationSchema() names stands first on the search path, so the tables
     // made meanwhile go there whatever the login's path begins with (a

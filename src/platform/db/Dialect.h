@@ -85,8 +85,20 @@ public:
     QString ciEquals(const QString& a, const QString& b) const {
         return QStringLiteral("UPPER(%1) = UPPER(%2)").arg(a, b);
     }
-    QString ciLike(const QString& a, const QString& pattern) const {
-        return QStringLiteral("UPPER(%1) LIKE UPPER(%2)").arg(a, pattern);
+    // Case-insensitive LIKE of `a` against the bound pattern `pattern`, made by
+    // db::likeText (LikePattern.h): every LIKE of the program is this one, with
+    // "\" as the escape character named on both backends.
+    static QString ciLike(const QString& a, const QString& pattern) {
+        return QStringLiteral("UPPER(%1) LIKE UPPER(%2) ESCAPE '\\'").arg(a, pattern);
+    }
+    // "(" the ciLike of each column, joined by OR ")": the i-th column (from 1)
+    // against the placeholder `param` followed by i (one placeholder per use:
+    // not every driver lets one name stand twice).
+    static QString ciLikeAny(const QStringList& columns, const QString& param) {
+        QStringList parts;
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            parts << ciLike(columns[i], param + QString::number(i + 1));
+        return QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     }
     // The day of the month and the month (1..12) of a date expression, as integers.
     QString dayOf(const QString& e) const {

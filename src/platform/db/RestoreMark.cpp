@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -103,6 +104,39 @@ bool sqliteRestoreCopying(const QString& databaseFile) {
             return true;
     }
     return false;
+}
+
+bool restoreHoldsDatabase(Db& db) {
+    // The question is a statement itself: one that fails is not asked again.
+    static thread_local bool asking = false;
+    if (db.transactionDepth() > 0 || asking)
+        return false;
+    if (db.dialect().isSqlite())
+        return sqliteRestoreCopying(db.settings().sqliteFile);
+    asking = true;
+    const auto done = qScopeGuard([] { asking = false; });
+    try {
+        // The gate's two keys of int4 are shown as classid, objid and objsubid 2.
+        return SqlQuery::scalar(db, QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_locks WHERE locktype = "
+                                                   "'advisory' AND database = (SELECT oid FROM pg_database "
+                                                   "WHERE datname = current_database()) AND classid = %1 "
+                                                   "AND objid = 0 AND objsubid = 2 AND mode = "
+                                                   "'ExclusiveLock')")
+                                        .arg(kRestoreGateClass))
+            .toBool();
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+DbError inRestoreWords(Db& db, const DbError& e) {
+    if (e.number() != kDbBusy || db.isRestoring() || e.description() == restoreUnderWayMessage() ||
+        !restoreHoldsDatabase(db))
+        return e;
+    DbError out(kDbBusy, restoreUnderWayMessage(), e.sql());
+    if (e.isLogged())
+        out.markLogged();
+    return out;
 }
 
 void readRestoreMarkAtOpen(Db& db) {

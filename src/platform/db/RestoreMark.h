@@ -6,6 +6,7 @@
 namespace telvo::db {
 
 class Db;
+class DbError;
 
 // A workstation that has the database open across a restore is told before
 // its next save. Every restore leaves its mark in the database (the table
@@ -57,6 +58,20 @@ QString restoredMessage(const QDateTime& backupWritten);
 // The message of a save refused because a restore of the database held it
 // back past its lock wait.
 QString restoreUnderWayMessage();
+
+// True when a restore holds the database of `db` now, or waits for it
+// (PostgreSQL: the gate's advisory lock taken or asked exclusive, as the
+// server's pg_locks shows it; SQLite: sqliteRestoreCopying). Asked with a
+// statement of its own, so only outside a transaction (a failed one rolled
+// back first); false when it cannot be told.
+bool restoreHoldsDatabase(Db& db);
+
+// A failure of a lock waited for in vain (kDbBusy) outside a transaction,
+// while a restore holds the database: said in the restore's words
+// (restoreUnderWayMessage()); any other failure comes back unchanged. Every
+// save's failure passes here (withRetry), and so does a statement's outside
+// a transaction (a rights check before a save).
+DbError inRestoreWords(Db& db, const DbError& e);
 
 // SQLite: true when a restore of the database file `databaseFile` is
 // copying the restored rows into it now (it holds the database's write lock

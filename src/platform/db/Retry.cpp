@@ -1,5 +1,7 @@
 #include "platform/db/Retry.h"
 
+#include "platform/db/RestoreMark.h"
+
 #include <QRandomGenerator>
 #include <QThread>
 
@@ -13,12 +15,16 @@ void pauseBeforeRetry(int attempt) {
     QThread::msleep(5 + QRandomGenerator::global()->bounded(ceiling));
 }
 
-void giveUp(const DbError& last) {
+void sayBusy(Db& db, const DbError& busy) {
+    throw inRestoreWords(db, busy);
+}
+
+void giveUp(Db& db, const DbError& last) {
     appendErrorLog(last.number(), last.engineText().isEmpty() ? last.description() : last.engineText(),
                    last.sql().left(200));
     DbError busy(kDbBusy, DbError::userMessage(kDbBusy), last.sql());
     busy.markLogged();
-    throw busy;
+    throw inRestoreWords(db, busy);
 }
 
 } // namespace detail

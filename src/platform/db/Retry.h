@@ -22,7 +22,10 @@ constexpr int kTransactionAttempts = 6;
 namespace detail {
 // Sleeps a little before the next attempt; logs the final failure.
 void pauseBeforeRetry(int attempt);
-[[noreturn]] void giveUp(const DbError& last);
+[[noreturn]] void giveUp(Db& db, const DbError& last);
+// A lock waited for in vain, said in a restore's words when a restore holds
+// the database (RestoreMark.h); the transaction has been rolled back.
+[[noreturn]] void sayBusy(Db& db, const DbError& busy);
 } // namespace detail
 
 template <class Body> auto withRetry(Db& db, Body&& body) -> std::invoke_result_t<Body&> {
@@ -41,10 +44,14 @@ template <class Body> auto withRetry(Db& db, Body&& body) -> std::invoke_result_
                 return r;
             }
         } catch (const DbError& e) {
-            if (nested || !e.isRetryable())
+            if (nested)
+                throw;
+            if (e.number() == kDbBusy)
+                detail::sayBusy(db, e);
+            if (!e.isRetryable())
                 throw;
             if (attempt >= kTransactionAttempts)
-                detail::giveUp(e);
+                detail::giveUp(db, e);
             detail::pauseBeforeRetry(attempt);
         }
     }

@@ -1,5 +1,7 @@
 #include "platform/db/SqlQuery.h"
 
+#include "platform/db/RestoreMark.h"
+
 #include "platform/db/CommitCount.h"
 #include "platform/db/PgDirect.h"
 #include "platform/db/PgStatement.h"
@@ -112,7 +114,7 @@ void SqlQuery::failSqlite(int rc) const {
     const DbError e = sqliteError(h, rc, m_sql);
     if (m_lite)
         sqlite3_reset(m_lite.get());
-    throw e;
+    throw outsideTransaction(e);
 }
 
 namespace {
@@ -208,7 +210,21 @@ void SqlQuery::checkPg(pg_result* r) {
     }
     if (m_res.get() == r)
         m_res.release();
-    checkPostgresResult(r, m_sql);
+    try {
+        checkPostgresResult(r, m_sql);
+    } catch (const DbError& e) {
+        throw outsideTransaction(e);
+    }
+}
+
+DbError SqlQuery::outsideTransaction(const DbError& e) const {
+    // A statement outside a transaction (a rights check before a save, its
+    // preparing included) that waited in vain while a restore holds the
+    // database says so; inside one, the save's runner says it once the
+    // transaction has been rolled back (withRetry).
+    if (e.number() != kDbBusy || m_db.transactionDepth() > 0)
+        return e;
+    return inRestoreWords(m_db, e);
 }
 
 SqlQuery& SqlQuery::bind(const QString& name, const QVariant& value) {

@@ -121,6 +121,9 @@ private:
     QStringList boundTexts() const;
     // PostgreSQL: throws DbError for a result that is not a success (or none).
     void checkPg(pg_result* r);
+    // A failure in a restore's words when it waited in vain outside a
+    // transaction while a restore holds the database (RestoreMark.h).
+    DbError outsideTransaction(const DbError& e) const;
     void execPg();
     // PostgreSQL: prepares the statement again on the connection's current
     // session (it was prepared on one that has ended), keeping its values.

@@ -412,7 +412,8 @@ QByteArray forTheReader(const QByteArray& bytes, const Plan& plan) {
 }
 
 QImage decodeHere(const QByteArray& given, const Plan& plan, const QSize& box, QImage* into) {
-    const QByteArray bytes = plan.picture && plan.within && plan.whole ? forTheReader(given, plan) : QByteArray();
+    const QByteArray bytes =
+        plan.picture && plan.within && plan.whole ? forTheReader(given, plan) : QByteArray();
     if (bytes.isEmpty()) {
         if (into)
             *into = QImage();

@@ -1,6 +1,7 @@
 #include "platform/report/ReportView.h"
 
 #include "platform/core/MessageService.h"
+#include "platform/db/EmptyText.h"
 #include "platform/report/PagePreview.h"
 #include "platform/report/Renderer.h"
 #include "platform/report/Report.h"
@@ -97,7 +98,7 @@ ReportView::ReportView(QWidget* parent) : QWidget(parent) {
     connect(m_last, &QToolButton::clicked, this, &ReportView::lastPage);
     // A typed or chosen zoom ("150", "150%"); anything else puts the current one back.
     auto takeZoom = [this] {
-        QString t = m_zoomBox->currentText();
+        QString t = db::textOrEmpty(m_zoomBox->currentText());
         t.remove(QLatin1Char('%'));
         bool ok = false;
         const double z = t.trimmed().toDouble(&ok);

@@ -2,6 +2,7 @@
 
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
+#include "platform/db/EmptyText.h"
 
 namespace telvo::ui {
 
@@ -121,6 +122,10 @@ qint64 comboKey(const QComboBox* combo) {
 
 bool comboHasSelection(const QComboBox* combo) {
     return combo && combo->currentIndex() >= 0;
+}
+
+QString comboText(const QComboBox* combo) {
+    return combo ? db::textOrEmpty(combo->currentText()) : db::emptyText();
 }
 
 } // namespace telvo::ui

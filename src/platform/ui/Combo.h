@@ -32,5 +32,10 @@ void selectComboItem(QComboBox* combo, qint64 key);
 qint64 comboKey(const QComboBox* combo);
 // True when an entry is chosen.
 bool comboHasSelection(const QComboBox* combo);
+// The one reader of a list's text, never a null string: the typed text of an
+// editable list, the chosen entry's text, and the empty text when a list that
+// cannot be typed in has nothing chosen (Qt reads that as a null text, which a
+// bound value stores as NULL). Every reading of a list's text goes through it.
+QString comboText(const QComboBox* combo);
 
 } // namespace telvo::ui

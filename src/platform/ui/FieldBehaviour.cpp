@@ -5,6 +5,7 @@
 
 #include "platform/core/AmountBound.h"
 #include "platform/core/MessageService.h"
+#include "platform/ui/Combo.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -332,7 +333,7 @@ namespace {
 
 bool hasText(QWidget* w) {
     if (auto* c = qobject_cast<QComboBox*>(w))
-        return !c->currentText().trimmed().isEmpty();
+        return !ui::comboText(c).trimmed().isEmpty();
     if (auto* l = qobject_cast<QListWidget*>(w))
         return l->currentItem() != nullptr;
     if (auto* e = qobject_cast<QLineEdit*>(w))

@@ -1,6 +1,8 @@
 #include "platform/ui/FieldCaptions.h"
 
 #include "platform/db/DbError.h"
+#include "platform/ui/Combo.h"
+#include "platform/ui/Grid.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -102,8 +104,8 @@ QString rowName(QTableWidget* g, int row) {
     bool named = false;
     const int column = g->property(kRowNameColumn).toInt(&named);
     if (named)
-        if (QTableWidgetItem* cell = g->item(row, column); cell && !cell->text().trimmed().isEmpty())
-            return QStringLiteral(" of ") + cell->text().simplified();
+        if (const QString cell = gridText(g, row, column); !cell.trimmed().isEmpty())
+            return QStringLiteral(" of ") + cell.simplified();
     if (!g->verticalHeader()->isHidden())
         if (QTableWidgetItem* head = g->verticalHeaderItem(row); head && !head->text().trimmed().isEmpty())
             return QStringLiteral(" of ") + clean(head->text());
@@ -122,7 +124,7 @@ QString captionIn(QWidget* window, const QString& text) {
             if (same(e->text(), text))
                 field = qobject_cast<QComboBox*>(e->parentWidget()) ? e->parentWidget() : e;
         } else if (auto* c = qobject_cast<QComboBox*>(w); c && !c->isEditable()) {
-            if (same(c->currentText(), text))
+            if (same(ui::comboText(c), text))
                 field = c;
         } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
             if (same(p->toPlainText(), text))
@@ -133,7 +135,7 @@ QString captionIn(QWidget* window, const QString& text) {
         } else if (auto* g = qobject_cast<QTableWidget*>(w)) {
             for (int r = 0; r < g->rowCount(); ++r)
                 for (int col = 0; col < g->columnCount(); ++col)
-                    if (QTableWidgetItem* cell = g->item(r, col); cell && same(cell->text(), text))
+                    if (g->item(r, col) && same(gridText(g, r, col), text))
                         if (QTableWidgetItem* head = g->horizontalHeaderItem(col))
                             return clean(head->text()) + rowName(g, r);
         }

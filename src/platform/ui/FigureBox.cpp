@@ -5,6 +5,7 @@
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/FieldCaptions.h"
 
+#include <QFocusEvent>
 #include <QLineEdit>
 
 namespace telvo::ui {
@@ -43,29 +44,62 @@ QString figureBoxName(QWidget* box) {
     return caption.isEmpty() ? QStringLiteral("The figure") : caption;
 }
 
+namespace {
+
+// The once-left rule of one box, a child of the box that watches its focus.
+class OnceLeft : public QObject {
+public:
+    OnceLeft(QLineEdit* box, OnceLeftForm form) : QObject(box), m_box(box), m_form(std::move(form)) {
+        setObjectName(QStringLiteral("telvoOnceLeft"));
+        box->installEventFilter(this);
+        connect(box, &QLineEdit::returnPressed, this, [this] { apply(); });
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* ev) override {
+        // The box's own drop-down or menu (a popup) is no leaving.
+        if (ev->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(ev)->reason() != Qt::PopupFocusReason)
+            apply();
+        return false;
+    }
+
+private:
+    void apply() {
+        if (const std::optional<QString> shown = m_form(m_box->text()); shown && *shown != m_box->text())
+            m_box->setText(*shown);
+    }
+
+    QLineEdit* m_box;
+    OnceLeftForm m_form;
+};
+
+} // namespace
+
+void showFormOnceLeft(QLineEdit* box, OnceLeftForm form) {
+    if (!box || !form)
+        return;
+    new OnceLeft(box, std::move(form));
+}
+
+bool hasOnceLeftForm(const QLineEdit* box) {
+    return box && box->findChild<QObject*>(QStringLiteral("telvoOnceLeft"), Qt::FindDirectChildrenOnly);
+}
+
 void showFigureOnceLeft(QLineEdit* box, int places) {
-    QObject::connect(box, &QLineEdit::editingFinished, box, [box, places] {
-        if (const std::optional<QString> t = figureShownOnceLeft(box->text(), places); t && *t != box->text())
-            box->setText(*t);
-    });
+    showFormOnceLeft(box, [places](const QString& text) { return figureShownOnceLeft(text, places); });
 }
 
 void showAmountOnceLeft(QLineEdit* box) {
-    QObject::connect(box, &QLineEdit::editingFinished, box, [box] {
-        const FigureReading r = readFigure(box->text(), 2, FigureSyntax{.leading = true});
+    showFormOnceLeft(box, [](const QString& text) -> std::optional<QString> {
+        const FigureReading r = readFigure(text, 2, FigureSyntax{.leading = true});
         if (r.status != FigureStatus::Number)
-            return;
-        if (const QString shown = fixedFigureText(r.units, 2); shown != box->text())
-            box->setText(shown);
+            return std::nullopt;
+        return fixedFigureText(r.units, 2);
     });
 }
 
 void showNumberWhenLeft(QLineEdit* box, int places) {
-    QObject::connect(box, &QLineEdit::editingFinished, box, [box, places] {
-        const QString t = numberShownWhenLeft(box->text(), places).value_or(box->text());
-        if (t != box->text())
-            box->setText(t);
-    });
+    showFormOnceLeft(box, [places](const QString& text) { return numberShownWhenLeft(text, places); });
     refuseTypedText(box, [box, places](const QString& t) {
         return numberTooLargeRefusal(t, figureBoxName(box), places);
     });

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QLineEdit;
@@ -49,6 +50,19 @@ std::optional<QString> figureShownOnceLeft(const QString& text, int places);
 QString numberTooLargeRefusal(const QString& text, const QString& what, int places = 0);
 // The box's own name in a refusal: its caption, or "The figure".
 QString figureBoxName(QWidget* box);
+
+// A box's "once left" rule: the text it shows once the focus has left it,
+// given the text it holds (nullopt: it keeps that text, for its own checks).
+using OnceLeftForm = std::function<std::optional<QString>(const QString& text)>;
+// Hangs the rule on the focus leaving the box, by Tab, Enter, a click
+// elsewhere or the program, whether or not anything was typed: a box passed
+// over untouched shows its form as one typed into does (Qt's
+// editingFinished comes on a focus loss only when the text changed). Enter
+// in a box that stays (no field behaviour) applies it too. Every figure
+// box's form is hung here.
+void showFormOnceLeft(QLineEdit* box, OnceLeftForm form);
+// Whether a once-left form is hung on `box`.
+bool hasOnceLeftForm(const QLineEdit* box);
 
 // A box that, once left, shows the figure it holds at the scale its column
 // keeps (figureShownOnceLeft): "007" shows 7, "1500.006" at 2 shows 1500.01.

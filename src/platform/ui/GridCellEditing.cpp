@@ -3,6 +3,7 @@
 #include "platform/core/AmountBound.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/TypedText.h"
+#include "platform/ui/Combo.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/FigureBox.h"
 #include "platform/ui/FocusWatch.h"
@@ -175,7 +176,7 @@ QString cellEditorText(const QWidget* editor) {
     if (auto* e = qobject_cast<const QLineEdit*>(editor))
         return e->text();
     if (auto* c = qobject_cast<const QComboBox*>(editor))
-        return c->currentText();
+        return ui::comboText(c);
     if (!editor)
         return {};
     const QMetaProperty p = editor->metaObject()->userProperty();

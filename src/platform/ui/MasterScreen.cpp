@@ -20,6 +20,7 @@
 #include "platform/ui/ColumnWidths.h"
 #include "platform/ui/Combo.h"
 #include "platform/ui/DateEdit.h"
+#include "platform/ui/EnterPresses.h"
 #include "platform/ui/EntryToolbar.h"
 #include "platform/ui/FieldBehaviour.h"
 #include "platform/ui/FigureBox.h"
@@ -77,7 +78,7 @@ QString chosenRowSql(const MasterDefinition& d) {
 int chosenIndex(const QComboBox* c) {
     if (!c->isEditable())
         return c->currentIndex();
-    const QString t = c->currentText().trimmed();
+    const QString t = ui::comboText(c).trimmed();
     if (c->currentIndex() >= 0 && c->itemText(c->currentIndex()) == t)
         return c->currentIndex();
     for (int i = 0; i < c->count(); ++i)
@@ -257,9 +258,10 @@ void MasterScreen::buildUi() {
     for (int i = 0; i < 4; ++i) {
         m_buttons[i] = made[i];
         m_buttons[i]->setObjectName(m_def.buttonNames.value(i));
-        // A focused button answers Enter; no button answers it for a field.
-        m_buttons[i]->setAutoDefault(true);
-        m_buttons[i]->setDefault(false);
+        // A focused button answers Enter ("a second Enter saves"); no
+        // button answers it for a field.
+        m_buttons[i]->setAutoDefault(false);
+        pressOnEnter(m_buttons[i]);
     }
     tools->addWidget(bar);
     tools->addStretch(1);
@@ -331,7 +333,7 @@ QString MasterScreen::fieldText(const QString& name) const {
     if (auto* d = qobject_cast<DateEdit*>(w))
         return d->dateText();
     if (auto* c = qobject_cast<QComboBox*>(w))
-        return c->currentText();
+        return ui::comboText(c);
     return {};
 }
 
@@ -633,7 +635,7 @@ bool MasterScreen::validateField(const MasterField& f, bool report) {
         break;
     case Rule::InList:
         if (auto* c = qobject_cast<QComboBox*>(w))
-            ok = comboHasItem(c, c->currentText().trimmed());
+            ok = comboHasItem(c, ui::comboText(c).trimmed());
         break;
     }
     if (!ok && report) {
@@ -770,7 +772,7 @@ void MasterScreen::applyLeave(const MasterField& f, QWidget* w) {
                 shown && *shown != e->text())
                 e->setText(*shown);
     } else if (auto* c = qobject_cast<QComboBox*>(w); c && c->isEditable() && f.leave == Leave::Trim) {
-        c->setEditText(c->currentText().trimmed());
+        c->setEditText(ui::comboText(c).trimmed());
     }
 }
 

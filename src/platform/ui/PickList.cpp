@@ -2,6 +2,7 @@
 
 #include "platform/core/ErrorHandler.h"
 #include "platform/core/MessageService.h"
+#include "platform/db/LikePattern.h"
 #include "platform/db/SqlQuery.h"
 
 #include <QAbstractItemView>
@@ -47,7 +48,8 @@ bool PickList::fill(const QString& sql, const QVariantMap& binds, const QString&
 bool PickList::search(const QString& sql, const QString& beginning, const QString& textColumn,
                       const QString& keyColumn, const QString& noneMessage, const QVariantMap& binds) {
     QVariantMap all = binds;
-    all.insert(QStringLiteral(":p"), beginning.trimmed() + QLatin1Char('%'));
+    all.insert(QStringLiteral(":p"),
+               db::likeText(beginning.trimmed(), db::Wildcards::Kept) + QLatin1Char('%'));
     if (!fill(sql, all, textColumn, keyColumn)) {
         hide();
         if (!noneMessage.isEmpty())
