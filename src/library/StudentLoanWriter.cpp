@@ -133,7 +133,9 @@ void LoanWriter::releaseCopy(bool specimen, qint64 accessionNo) {
 }
 
 static void checkInput(const Loan& loan, bool typed) {
-    if (!(loan.days >= 1))
+    // A NaN is no typed number (the typed reader gives none): only the
+    // stored days shown untouched bring one, and they go back as stored.
+    if (loan.days < 1)
         throw LoanRefused(QStringLiteral("Please Enter Valid Days"));
     if (loan.member <= 0 || loan.accessionNo <= 0 || !loan.issued.isValid())
         throw LoanRefused(QStringLiteral("Choose the member, the book and the date of issue."));

@@ -186,7 +186,11 @@ void StudentMembershipScreen::fillSections() {
 Membership StudentMembershipScreen::shownMembership() const {
     Membership m;
     m.prefix = m_prefix->text().trimmed();
-    m.number = ui::floatColumnNumber(m_number->text());
+    // The number stored goes back as stored (a NaN or an infinity another
+    // tool stored) while the box shows it; a typed one is read as typed.
+    m.number = ui::showsStoredNumber(m_number->text(), m_storedNumber)
+                   ? m_storedNumber.toDouble()
+                   : ui::floatColumnNumber(m_number->text());
     m.numberText = membershipNumberText(m.prefix, m_number->text());
     m.date = m_date->date();
     m.status = membership::kActive; // a save always stores "Active"
@@ -260,9 +264,9 @@ void StudentMembershipScreen::FillFromCombo(int row) {
         }
         const bool member = !q.isNull(QStringLiteral("LIB_REG_ID"));
         m_prefix->setText(q.text(QStringLiteral("LIB_PFX")));
-        m_number->setText(member && !q.isNull(QStringLiteral("LIB_REG_NO"))
-                              ? ui::storedNumberText(q.value(QStringLiteral("LIB_REG_NO")))
-                              : QString());
+        m_storedNumber = member ? q.value(QStringLiteral("LIB_REG_NO")) : QVariant();
+        m_number->setText(member && !m_storedNumber.isNull() ? ui::storedNumberText(m_storedNumber)
+                                                             : QString());
         const QDate d = q.date(QStringLiteral("LIB_REG_DATE"));
         m_date->setDate(d.isValid() ? d : QDate::currentDate());
         m_membershipFee->setText(
@@ -342,6 +346,7 @@ void StudentMembershipScreen::OnClose() {
         return;
     }
     OnLoad();
+    m_storedNumber = QVariant();
     m_number->setText(QStringLiteral("0"));
 }
 

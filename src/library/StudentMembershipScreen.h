@@ -79,6 +79,7 @@ private:
     QComboBox *m_course, *m_semester, *m_session, *m_status;
     QLineEdit *m_name, *m_hindi = nullptr, *m_father, *m_address, *m_phone = nullptr, *m_phone2 = nullptr;
     QLineEdit *m_prefix, *m_number, *m_membershipFee, *m_formFee;
+    QVariant m_storedNumber; // the member's LIB_REG_NO as stored, while the box shows it
     ui::DateEdit *m_admission, *m_date;
 };
 

@@ -215,6 +215,7 @@ void BookIssueScreen::clearEntries() {
     m_student->setEditText(QString());
     m_date->setDate(QDate::currentDate());
     m_days->clear();
+    m_storedDays = QVariant();
 }
 
 void BookIssueScreen::OnLoad() {
@@ -259,9 +260,9 @@ void BookIssueScreen::loadRow(int row, bool anyLoan) {
         ui::selectComboItem(m_book, q.integer(QStringLiteral("ACCESSION_NO")));
         const QDate d = q.date(QStringLiteral("DATE_ISSUE"));
         m_date->setDate(d.isValid() ? d : QDate(2001, 1, 1));
-        m_days->setText(q.isNull(QStringLiteral("DAYS_ISSUE"))
-                            ? QString()
-                            : ui::storedNumberText(q.value(QStringLiteral("DAYS_ISSUE"))));
+        m_storedDays = q.value(QStringLiteral("DAYS_ISSUE"));
+        m_days->setText(q.isNull(QStringLiteral("DAYS_ISSUE")) ? QString()
+                                                               : ui::storedNumberText(m_storedDays));
         m_loanId = loanId;
     }
     ui::setButtonsEnabled(this, true);
@@ -289,7 +290,10 @@ bool BookIssueScreen::Update() {
     loan.member = ui::comboHasSelection(m_student) ? ui::comboKey(m_student) : 0;
     loan.accessionNo = ui::comboHasSelection(m_book) ? ui::comboKey(m_book) : 0;
     loan.issued = m_date->date();
-    loan.days = ui::floatColumnNumber(m_days->text());
+    // The days stored go back as stored (a NaN or an infinity another tool
+    // stored) while the box shows them; typed days are read as typed.
+    loan.days = ui::showsStoredNumber(m_days->text(), m_storedDays) ? m_storedDays.toDouble()
+                                                                    : ui::floatColumnNumber(m_days->text());
     const bool written = loanscreen::writeLoan(
         [&] {
             LoanWriter writer(staff() ? Borrowers::staff() : Borrowers::students());

@@ -65,6 +65,7 @@ private:
     Borrower m_borrower;
     ui::DateEdit* m_date;
     QLineEdit* m_days;
+    QVariant m_storedDays; // the loan's DAYS_ISSUE as stored, while the box shows it
     PickList *m_searchList, *m_studentList, *m_bookList;
     bool m_adding = true;
     qint64 m_loanId = 0; // the loan loaded from the grid, edited by Save

@@ -4,6 +4,7 @@
 #include "platform/core/TypedText.h"
 #include "platform/db/BoundValue.h"
 #include "platform/db/DocumentLock.h"
+#include "platform/db/EditedFloat.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/LikePattern.h"
 #include "platform/db/MasterHold.h"
@@ -80,9 +81,16 @@ qint64 RequisitionWriter::save(const Requisition& r) {
         // waiting on the hold then sees the requisition); then the key's series.
         if (r.id > 0) {
             db::DocumentLock doc(m_db, m_subject.table, QStringLiteral("REQUISITION_ID"), r.id,
-                                 QStringLiteral("REQUISITION_ID"));
+                                 QStringLiteral("REQUISITION_ID, REQUISITION_NO, REQUISITION_NO_TXT"));
             if (!doc.found())
                 throw RequisitionRefused::gone();
+            // The form number box shows the stored text: while it still does,
+            // the number goes back as stored (a NaN or an infinity included).
+            for (auto& [column, value] : cols)
+                if (column == QLatin1String("REQUISITION_NO"))
+                    value =
+                        db::editedFloat(r.formNo.trimmed(), doc.value(QStringLiteral("REQUISITION_NO_TXT")),
+                                        doc.value(QStringLiteral("REQUISITION_NO")));
         }
         db::MasterHold::holdNamed(m_db, m_subject.table,
                                   QVariantMap{{m_subject.subjectColumn, db::bigint(r.subjectId)},

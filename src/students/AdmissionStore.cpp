@@ -225,6 +225,11 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
     // The student and its account holder number.
     QVariant storedAgeYear, storedAgeMonth, storedBirthDay;
     double storedRegNum = 0;
+    // The floating-point columns as stored: an edit writes each back while
+    // its box still shows it (a NaN or an infinity another tool stored).
+    QVariant storedMasterReg, storedMasterTc, storedMasterInstalments, storedEnrolReg, storedEnrolInstalments,
+        storedEnrolTc;
+    DocumentFigures storedDocs;
     if (adding) {
         holdChosenMasters(m_db, f, m_edition, true);
         m_db.lockSeries(admissionSeries());
@@ -237,7 +242,7 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
         // The student's row first: a change or delete of the same student on
         // another workstation waits, and one deleted meanwhile is refused.
         db::DocumentLock st(m_db, QStringLiteral("STUDENT_MASTER"), QStringLiteral("STUDENT_ID"), studentId,
-                            QStringLiteral("ALL_TRANSECTION, REG_NO_NUM"));
+                            QStringLiteral("ALL_TRANSECTION, REG_NO_NUM, TC_NUMBER, TOTAL_INSTALLMENTS"));
         if (!st.found())
             throw DbError(db::kGenericDbError, db::MasterHold::goneMessage(
                                                    db::MasterHold::nounOf(QStringLiteral("STUDENT_MASTER"))));
@@ -245,6 +250,20 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
         m_db.lockSeries(admissionSeries());
         res.holder = st.integer(QStringLiteral("ALL_TRANSECTION"));
         storedRegNum = st.value(QStringLiteral("REG_NO_NUM")).toDouble();
+        storedMasterReg = st.value(QStringLiteral("REG_NO_NUM"));
+        storedMasterTc = st.value(QStringLiteral("TC_NUMBER"));
+        storedMasterInstalments = st.value(QStringLiteral("TOTAL_INSTALLMENTS"));
+        {
+            SqlQuery en(m_db, QStringLiteral("SELECT REG_NO_NUM, TOTAL_INSTALLMENTS, TC_NUMBER FROM "
+                                             "STUDENT_SEM_DETAILS WHERE SEM_ID = :sem"));
+            en.bind(QStringLiteral(":sem"), semId).exec();
+            if (en.next()) {
+                storedEnrolReg = en.value(QStringLiteral("REG_NO_NUM"));
+                storedEnrolInstalments = en.value(QStringLiteral("TOTAL_INSTALLMENTS"));
+                storedEnrolTc = en.value(QStringLiteral("TC_NUMBER"));
+            }
+            storedDocs = DocumentFigures(m_db, studentId);
+        }
         // The grid holds every stored document of the student and the missing
         // active items, so it replaces the stored rows whole.
         SqlQuery::run(m_db, QStringLiteral("DELETE FROM STUDENT_DOCS WHERE STUDENT_ID = :s"),
@@ -261,10 +280,23 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
         res.regNoNum = floatColumnNumber(typedReg);
         res.regNo = prefix + QLatin1Char('-') + typedReg;
     }
+    // An edit writes each table's stored number back while the box shows it.
+    // An empty box keeps what each table stores.
+    auto editedReg = [&](const QVariant& stored) {
+        return adding ? QVariant(res.regNoNum)
+                      : db::editedFloatKeptWhenEmpty(typedReg, storedEnrolReg, stored);
+    };
+    const QVariant masterReg = editedReg(storedMasterReg);
+    const QVariant enrolReg = editedReg(storedEnrolReg);
+    if (!adding && !typedReg.isEmpty())
+        res.regNoNum = masterReg.toDouble();
+    // The library membership number, which a new admission gives.
     const double lib = std::nearbyint(res.regNoNum);
-    if (lib > double(std::numeric_limits<qint32>::max()) || lib < double(std::numeric_limits<qint32>::min()))
+    const bool libInRange = lib <= double(std::numeric_limits<qint32>::max()) &&
+                            lib >= double(std::numeric_limits<qint32>::min());
+    if (!libInRange && (adding || std::isfinite(res.regNoNum)))
         throw DbError(err::Overflow, QStringLiteral("Overflow"));
-    res.libraryNo = qint64(lib);
+    res.libraryNo = libInRange ? qint64(lib) : 0;
 
     // The form number. A new admission stores the number shown in its box,
     // unless another student of the scope holds it by now (taken on another
@@ -286,7 +318,7 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
     // The student row.
     Columns st;
     st << qMakePair(QStringLiteral("REG_NO"), text(res.regNo))
-       << qMakePair(QStringLiteral("REG_NO_NUM"), QVariant(res.regNoNum))
+       << qMakePair(QStringLiteral("REG_NO_NUM"), masterReg)
        << qMakePair(QStringLiteral("COURSE_ID"), db::bigintOrNull(f.courseId))
        << qMakePair(QStringLiteral("SEMESTER_ID"), db::bigintOrNull(f.semesterId))
        << qMakePair(QStringLiteral("SESSION_ID"), db::bigintOrNull(f.sessionId))
@@ -313,6 +345,17 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
     const QVariant feeTotal = typedFees ? money(f.courseFee) : Money().toVariant();
     const QVariant feeDue = typedFees ? money(f.tuitionFee) : Money().toVariant();
     const QVariant instalments = QVariant(typedFees ? floatColumnNumber(f.instalments) : 0.0);
+    // The box shows the student's count; the enrolment keeps its own while it does.
+    const QVariant masterInstalments =
+        adding || !typedFees ? instalments : db::editedFloat(f.instalments, storedMasterInstalments);
+    const QVariant enrolInstalments =
+        adding || !typedFees
+            ? instalments
+            : db::editedFloat(f.instalments, storedMasterInstalments, storedEnrolInstalments);
+    // The box shows the enrolment's certificate number text; the student's
+    // number is kept while the box shows it or the enrolment's stored text.
+    const QVariant masterTc = adding ? QVariant(floatColumnNumber(f.tcNumber))
+                                     : db::editedFloat(f.tcNumber, storedEnrolTc, storedMasterTc);
     // The administrator's screen stores the status as chosen, "A/F" included.
     const QString status =
         m_screen == RecordsScreen::Administrator ? f.studentStatus.trimmed() : storedStatus(f.studentStatus);
@@ -328,7 +371,7 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
     if (writeUnshown || typedFees)
         st << qMakePair(QStringLiteral("TOTAL_FEES"), feeTotal)
            << qMakePair(QStringLiteral("FEES_DUE"), feeDue)
-           << qMakePair(QStringLiteral("TOTAL_INSTALLMENTS"), instalments);
+           << qMakePair(QStringLiteral("TOTAL_INSTALLMENTS"), masterInstalments);
     st << qMakePair(QStringLiteral("INCOME"), money(f.income))
        << qMakePair(QStringLiteral("FATHER_OCCUPATION"), text(f.occupation.trimmed()))
        << qMakePair(QStringLiteral("SEX"), text(f.sex.trimmed()))
@@ -349,7 +392,7 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
        << qMakePair(QStringLiteral("STUDENT_STATUS"), text(status))
        << qMakePair(QStringLiteral("BLOOD_GROUP"), text(f.bloodGroup.trimmed()))
        << qMakePair(QStringLiteral("TC_DATE"), db::dateOrNull(f.tcDate))
-       << qMakePair(QStringLiteral("TC_NUMBER"), QVariant(floatColumnNumber(f.tcNumber)))
+       << qMakePair(QStringLiteral("TC_NUMBER"), masterTc)
        << qMakePair(QStringLiteral("BOARD_REG_NO"), text(boardRegNo(f.boardRegNo)));
     if (m_edition.marriedAndRemarkTyped)
         st << qMakePair(QStringLiteral("PHONE10"), text(f.remark.trimmed()));
@@ -365,7 +408,7 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
     // The enrolment row.
     Columns en;
     en << qMakePair(QStringLiteral("REG_NO"), text(res.regNo))
-       << qMakePair(QStringLiteral("REG_NO_NUM"), QVariant(res.regNoNum))
+       << qMakePair(QStringLiteral("REG_NO_NUM"), enrolReg)
        << qMakePair(QStringLiteral("COURSE_ID"), db::bigintOrNull(f.courseId))
        << qMakePair(QStringLiteral("SEMESTER_ID"), db::bigintOrNull(f.semesterId))
        << qMakePair(QStringLiteral("SESSION_ID"), db::bigintOrNull(f.sessionId))
@@ -427,7 +470,7 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
        << qMakePair(QStringLiteral("ALLERGIES"), text(f.allergies.trimmed()));
     if (writeUnshown || typedFees)
         en << qMakePair(QStringLiteral("TOTAL_FEES"), feeTotal)
-           << qMakePair(QStringLiteral("TOTAL_INSTALLMENTS"), instalments)
+           << qMakePair(QStringLiteral("TOTAL_INSTALLMENTS"), enrolInstalments)
            << qMakePair(QStringLiteral("FEES_DUE"), feeDue);
     if (writeUnshown)
         en << qMakePair(QStringLiteral("PREVIOUS_REG"), no) << qMakePair(QStringLiteral("HAVE_RELATIVE"), no);
@@ -458,17 +501,17 @@ SaveResult AdmissionStore::saveOnce(const AdmissionForm& f, bool adding, qint64 
     qsizetype docAt = 0;
     for (const DocumentRow& row : f.documents) {
         auto cell = [&row](int c) { return c < row.size() ? row[c] : QString(); };
+        auto figure = [&](int c) { return storedDocs.figure(row, c); };
         Columns d;
         d << qMakePair(QStringLiteral("DOC_ID"), db::bigint(docIds.at(docAt++)))
-          << qMakePair(QStringLiteral("CLST_ID"), QVariant(floatColumnNumber(cell(0))))
+          << qMakePair(QStringLiteral("CLST_ID"), figure(0))
           << qMakePair(QStringLiteral("STUDENT_ID"), db::bigint(res.studentId))
           << qMakePair(QStringLiteral("DOC_OK"), text(cell(3).trimmed()))
           << qMakePair(QStringLiteral("BOARD"), text(cell(4).trimmed()))
           << qMakePair(QStringLiteral("SUBJECTS"), text(cell(5).trimmed()))
-          << qMakePair(QStringLiteral("PASS_YR"), QVariant(floatColumnNumber(cell(6))))
-          << qMakePair(QStringLiteral("MARKS"), QVariant(floatColumnNumber(cell(7))))
-          << qMakePair(QStringLiteral("OUT_OF"), QVariant(floatColumnNumber(cell(8))))
-          << qMakePair(QStringLiteral("MARKS_PER"), QVariant(floatColumnNumber(cell(9))));
+          << qMakePair(QStringLiteral("PASS_YR"), figure(6)) << qMakePair(QStringLiteral("MARKS"), figure(7))
+          << qMakePair(QStringLiteral("OUT_OF"), figure(8))
+          << qMakePair(QStringLiteral("MARKS_PER"), figure(9));
         addAudit(d);
         insertRow(m_db, QStringLiteral("STUDENT_DOCS"), d);
     }

@@ -1,5 +1,6 @@
 #include "students/DocumentChecklist.h"
 
+#include "platform/db/EditedFloat.h"
 #include "platform/db/SqlQuery.h"
 #include "platform/ui/FieldCaptions.h"
 #include "platform/ui/Grid.h"
@@ -11,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <algorithm>
 
 namespace telvo::students {
 
@@ -56,6 +58,29 @@ QVector<DocumentRow> newAdmissionDocuments(db::Db& db) {
         rows << r;
     }
     return rows;
+}
+
+namespace {
+// The grid's cells of the stored figures, in the order DocumentFigures reads them.
+constexpr int kFigureCells[] = {0, 6, 7, 8, 9};
+} // namespace
+
+DocumentFigures::DocumentFigures(db::Db& db, qint64 studentId) {
+    SqlQuery q(db, QStringLiteral("SELECT CLST_ID, PASS_YR, MARKS, OUT_OF, MARKS_PER FROM STUDENT_DOCS "
+                                  "WHERE STUDENT_ID = :s ORDER BY DOC_ID"));
+    q.bind(QStringLiteral(":s"), studentId).exec();
+    while (q.next())
+        m_rows << QVariantList{q.value(0), q.value(1), q.value(2), q.value(3), q.value(4)};
+}
+
+QVariant DocumentFigures::figure(const DocumentRow& row, int cell) const {
+    auto text = [&row](int c) { return c < row.size() ? row[c] : QString(); };
+    const auto* at = std::find(std::begin(kFigureCells), std::end(kFigureCells), cell);
+    const qsizetype index = at - std::begin(kFigureCells);
+    for (const QVariantList& stored : m_rows)
+        if (index < stored.size() && showsStoredNumber(text(0), stored.at(0)))
+            return db::editedFloat(text(cell), stored.at(index));
+    return QVariant(floatColumnNumber(text(cell)));
 }
 
 StoredDocuments storedDocuments(db::Db& db, qint64 studentId) {

@@ -30,6 +30,23 @@ struct StoredDocuments {
 };
 StoredDocuments storedDocuments(db::Db& db, qint64 studentId);
 
+// The floating-point figures of a student's stored documents (CLST_ID,
+// PASS_YR, MARKS, OUT_OF, MARKS_PER), read before a save replaces the rows, so
+// a grid row that still shows them writes each back as stored (a NaN or an
+// infinity another tool stored) and a typed cell its number.
+class DocumentFigures {
+public:
+    DocumentFigures() = default;
+    DocumentFigures(db::Db& db, qint64 studentId);
+    // The grid row's figure in cell `cell` (0, 6, 7, 8 or 9): the stored value
+    // of the first stored document whose item the row shows, while the cell
+    // shows it; otherwise the typed number.
+    QVariant figure(const DocumentRow& row, int cell) const;
+
+private:
+    QList<QVariantList> m_rows;
+};
+
 // "Pending Documents= " and the count.
 QString pendingText(int pending);
 

@@ -82,6 +82,15 @@ protected:
     }
 };
 
+// The non-finite value a text shows as stored values are shown ("NaN",
+// "Infinity", "-Infinity"); 0 for any other text.
+double storedNonNumber(const QString& text) {
+    for (double v : {std::nan(""), HUGE_VAL, -HUGE_VAL})
+        if (text == shortestNumberText(v))
+            return v;
+    return 0;
+}
+
 // Runs `f` on the field's text each time the field loses the focus.
 template <typename F> void onLeave(QLineEdit* field, F f) {
     class LeaveFilter : public QObject {
@@ -92,6 +101,10 @@ template <typename F> void onLeave(QLineEdit* field, F f) {
         bool eventFilter(QObject* obj, QEvent* ev) override {
             if (ev->type() == QEvent::FocusOut)
                 if (auto* e = qobject_cast<QLineEdit*>(obj)) {
+                    // A box left without a key keeps a stored NaN or
+                    // infinity as it shows it; the save writes it back.
+                    if (!e->isModified() && !std::isfinite(storedNonNumber(e->text())))
+                        return QObject::eventFilter(obj, ev);
                     const QString t = m_fn(e->text());
                     if (t != e->text())
                         e->setText(t);

@@ -6,6 +6,7 @@
 #include "platform/db/BoundValue.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DocumentLock.h"
+#include "platform/db/EditedFloat.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
@@ -116,6 +117,8 @@ SaveResult ProvisionalAdmissionStore::saveOnce(const ProvisionalForm& f, const Q
     SaveResult res;
     db::Transaction tx(m_db);
     double storedRegNum = 0;
+    // The floating-point columns as stored: the screen shows the enrolment's.
+    QVariant storedReg, storedInstalments, storedForm, storedEnrolReg, storedEnrolInstalments;
     // The places and kinds the screen does not ask: the program's own rows.
     using Seeded = db::SeededDefaults::Row;
     db::Columns seededStudent, seededEnrolment;
@@ -155,23 +158,36 @@ SaveResult ProvisionalAdmissionStore::saveOnce(const ProvisionalForm& f, const Q
         // The student's row first: a change on another workstation waits, and
         // one deleted meanwhile is refused.
         db::DocumentLock student(m_db, QStringLiteral("STUDENT_MASTER"), QStringLiteral("STUDENT_ID"),
-                                 studentId, QStringLiteral("ALL_TRANSECTION, REG_NO_NUM"));
+                                 studentId,
+                                 QStringLiteral("ALL_TRANSECTION, REG_NO_NUM, TOTAL_INSTALLMENTS, FORM_NO"));
         if (!student.found())
             throw DbError(db::kGenericDbError, QStringLiteral("The student to change no longer exists."));
         holdNamedMasters();
         m_db.lockSeries(admissionSeries());
-        const QVariant owner = SqlQuery::scalar(
-            m_db, QStringLiteral("SELECT STUDENT_ID FROM STUDENT_SEM_DETAILS WHERE SEM_ID = :s"),
-            {{QStringLiteral(":s"), db::bigint(semId)}});
+        SqlQuery enrolment(m_db, QStringLiteral("SELECT STUDENT_ID, REG_NO_NUM, TOTAL_INSTALLMENTS FROM "
+                                                "STUDENT_SEM_DETAILS WHERE SEM_ID = :s"));
+        enrolment.bind(QStringLiteral(":s"), semId).exec();
+        const bool enrolled = enrolment.next();
+        const QVariant owner = enrolled ? enrolment.value(0) : QVariant();
+        if (enrolled) {
+            storedEnrolReg = enrolment.value(1);
+            storedEnrolInstalments = enrolment.value(2);
+        }
+        enrolment.finish();
         if (owner.isNull() || owner.toLongLong() != studentId)
             throw DbError(db::kGenericDbError, QStringLiteral("The enrolment to change no longer exists."));
         res.studentId = studentId;
         res.semId = semId;
         res.holder = student.integer(QStringLiteral("ALL_TRANSECTION"));
         storedRegNum = student.value(QStringLiteral("REG_NO_NUM")).toDouble();
+        storedReg = student.value(QStringLiteral("REG_NO_NUM"));
+        storedInstalments = student.value(QStringLiteral("TOTAL_INSTALLMENTS"));
+        storedForm = student.value(QStringLiteral("FORM_NO"));
     }
 
-    // The registration number.
+    // The registration number. An edit writes each floating-point column
+    // back as stored while its box shows it (a NaN or an infinity another
+    // tool stored).
     const QString typedReg = f.regNo.trimmed();
     if (typedReg.isEmpty()) {
         res.regNoNum = adding ? double(setup::nextRollNumber(m_db, s.currentFirmId)) : storedRegNum;
@@ -183,7 +199,7 @@ SaveResult ProvisionalAdmissionStore::saveOnce(const ProvisionalForm& f, const Q
 
     // The form number: a new admission never shares one with another student
     // (one taken since the screen said so is replaced all the same).
-    double formNo = floatColumnNumber(f.formNo);
+    double formNo = adding ? floatColumnNumber(f.formNo) : db::editedFloat(f.formNo, storedForm).toDouble();
     if (adding) {
         m_formNoGiven.reset();
         const NumberGiven<double> given = numberOfNewDocument<double>(
@@ -199,13 +215,22 @@ SaveResult ProvisionalAdmissionStore::saveOnce(const ProvisionalForm& f, const Q
     const QString status = f.status.trimmed();
     const Money regFee = Money::leading(f.registrationFee);
     const Money tuition = Money::leading(f.tuitionFee);
-    const double instalments = floatColumnNumber(f.instalments);
+    // The boxes show the enrolment's numbers: while one still shows them,
+    // each row keeps its own as stored; an empty registration box too.
+    auto keptReg = [&](const QVariant& stored) {
+        return adding ? QVariant(res.regNoNum)
+                      : db::editedFloatKeptWhenEmpty(typedReg, storedEnrolReg, stored);
+    };
+    auto keptInstalments = [&](const QVariant& stored) {
+        return adding ? QVariant(floatColumnNumber(f.instalments))
+                      : db::editedFloat(f.instalments, storedEnrolInstalments, stored);
+    };
     const QVariant sessionYear =
         f.sessionDate.isValid() ? QVariant(f.sessionDate.year()) : QVariant(QMetaType(QMetaType::Int));
 
     // The student row: the screen's columns.
     db::Columns st{{QStringLiteral("REG_NO"), res.regNo},
-                   {QStringLiteral("REG_NO_NUM"), res.regNoNum},
+                   {QStringLiteral("REG_NO_NUM"), keptReg(storedReg)},
                    {QStringLiteral("COURSE_ID"), db::bigintOrNull(f.courseId)},
                    {QStringLiteral("SESSION_ID"), db::bigintOrNull(f.sessionId)},
                    {QStringLiteral("SEMESTER_ID"), db::bigintOrNull(f.semesterId)},
@@ -220,7 +245,7 @@ SaveResult ProvisionalAdmissionStore::saveOnce(const ProvisionalForm& f, const Q
                    {QStringLiteral("STUDENT_STATUS"), status},
                    {QStringLiteral("TOTAL_FEES"), regFee.toVariant()},
                    {QStringLiteral("FEES_DUE"), tuition.toVariant()},
-                   {QStringLiteral("TOTAL_INSTALLMENTS"), instalments}};
+                   {QStringLiteral("TOTAL_INSTALLMENTS"), keptInstalments(storedInstalments)}};
     if (f.birthDate.isValid()) {
         const Age age = ageOn(f.birthDate, today);
         st.emplace_back(QStringLiteral("AGE_YEAR"), age.years);
@@ -229,7 +254,7 @@ SaveResult ProvisionalAdmissionStore::saveOnce(const ProvisionalForm& f, const Q
     }
     // The enrolment row: the screen's columns.
     db::Columns en{{QStringLiteral("REG_NO"), res.regNo},
-                   {QStringLiteral("REG_NO_NUM"), res.regNoNum},
+                   {QStringLiteral("REG_NO_NUM"), keptReg(storedEnrolReg)},
                    {QStringLiteral("COURSE_ID"), db::bigintOrNull(f.courseId)},
                    {QStringLiteral("SESSION_ID"), db::bigintOrNull(f.sessionId)},
                    {QStringLiteral("SEMESTER_ID"), db::bigintOrNull(f.semesterId)},
@@ -238,7 +263,7 @@ SaveResult ProvisionalAdmissionStore::saveOnce(const ProvisionalForm& f, const Q
                    {QStringLiteral("STUDENT_STATUS"), status},
                    {QStringLiteral("TOTAL_FEES"), regFee.toVariant()},
                    {QStringLiteral("FEES_DUE"), tuition.toVariant()},
-                   {QStringLiteral("TOTAL_INSTALLMENTS"), instalments}};
+                   {QStringLiteral("TOTAL_INSTALLMENTS"), keptInstalments(storedEnrolInstalments)}};
     db::appendStamp(st);
     db::appendStamp(en);
 

@@ -6,6 +6,7 @@
 #include "platform/db/BoundValue.h"
 #include "platform/db/DbError.h"
 #include "platform/db/DocumentLock.h"
+#include "platform/db/EditedFloat.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
@@ -15,6 +16,7 @@
 #include "platform/db/SqlQuery.h"
 #include "platform/db/Transaction.h"
 #include "students/AdmissionSeries.h"
+#include "students/DocumentChecklist.h"
 #include "students/FieldRules.h"
 #include "students/ProvisionalAdmission.h"
 
@@ -173,7 +175,8 @@ SaveResult ReadmissionStore::readmitOnce(qint64 formerStudentId, const Readmissi
 
     // The former student, locked and read as it stands now.
     db::DocumentLock former(m_db, QStringLiteral("STUDENT_MASTER"), QStringLiteral("STUDENT_ID"),
-                            formerStudentId, QStringLiteral("REG_NO, REG_NO_NUM, STUDENT_STATUS"));
+                            formerStudentId,
+                            QStringLiteral("REG_NO, REG_NO_NUM, STUDENT_STATUS, FORM_NO, TC_NUMBER"));
     if (!former.found())
         throw DbError(db::kGenericDbError, QStringLiteral("The former student is no longer on record."));
     if (former.hasStatus(QStringLiteral("STUDENT_STATUS"), QStringLiteral("RE-ADMISSION")))
@@ -209,7 +212,25 @@ SaveResult ReadmissionStore::readmitOnce(qint64 formerStudentId, const Readmissi
         f.sessionDate.isValid() ? QVariant(f.sessionDate.year()) : QVariant(QMetaType(QMetaType::Int));
     const QString boardRegNo = f.boardRegNo.isEmpty() ? QStringLiteral("N/R") : f.boardRegNo.trimmed();
     const Money regFee = Money::leading(rf.registrationFee), tuition = Money::leading(rf.tuitionFee);
-    const double instalments = floatColumnNumber(rf.instalments);
+    // The re-admission copies the former student's figures: each box that
+    // still shows the former's stored value writes it back as stored.
+    // The count is shown from one of the former student's enrolments.
+    QVariant instalments = floatColumnNumber(rf.instalments);
+    {
+        SqlQuery q(m_db,
+                   QStringLiteral("SELECT TOTAL_INSTALLMENTS FROM STUDENT_SEM_DETAILS WHERE STUDENT_ID = "
+                                  ":s ORDER BY SEM_ID"));
+        q.bind(QStringLiteral(":s"), db::bigint(formerStudentId)).exec();
+        while (q.next())
+            if (showsStoredNumber(rf.instalments, q.value(0)) ||
+                (q.value(0).isNull() && rf.instalments.trimmed().isEmpty())) {
+                instalments = db::editedFloat(rf.instalments, q.value(0));
+                break;
+            }
+    }
+    const QVariant formerForm = former.value(QStringLiteral("FORM_NO"));
+    const QVariant formerTc = former.value(QStringLiteral("TC_NUMBER"));
+    const DocumentFigures formerDocs(m_db, formerStudentId);
 
     db::Columns common{{QStringLiteral("REG_NO"), res.regNo},
                        {QStringLiteral("REG_NO_NUM"), regNoNum},
@@ -244,7 +265,7 @@ SaveResult ReadmissionStore::readmitOnce(qint64 formerStudentId, const Readmissi
     db::Columns st = common;
     st.insert(st.begin(), {{QStringLiteral("STUDENT_ID"), db::bigint(res.studentId)},
                            {QStringLiteral("ALL_TRANSECTION"), db::bigint(res.holder)}});
-    st.emplace_back(QStringLiteral("FORM_NO"), floatColumnNumber(f.formNo));
+    st.emplace_back(QStringLiteral("FORM_NO"), db::editedFloat(f.formNo, formerForm));
     st.emplace_back(QStringLiteral("FORM_DATE"), db::dateOrNull(f.admissionDate));
     st.emplace_back(QStringLiteral("STUDENT_NAME"), f.studentName.toUpper().trimmed());
     st.emplace_back(QStringLiteral("STUDENT_NAME_HINDI"), f.studentNameHindi.trimmed());
@@ -268,7 +289,7 @@ SaveResult ReadmissionStore::readmitOnce(qint64 formerStudentId, const Readmissi
     st.emplace_back(QStringLiteral("CAST_ID"), db::bigintOrNull(f.castId));
     st.emplace_back(QStringLiteral("RELIGION_ID"), db::bigintOrNull(f.religionId));
     st.emplace_back(QStringLiteral("BLOOD_GROUP"), f.bloodGroup.trimmed());
-    st.emplace_back(QStringLiteral("TC_NUMBER"), floatColumnNumber(f.tcNumber));
+    st.emplace_back(QStringLiteral("TC_NUMBER"), db::editedFloat(f.tcNumber, formerTc));
     db::insertRow(m_db, QStringLiteral("STUDENT_MASTER"), st);
     step(2);
 
@@ -301,15 +322,15 @@ SaveResult ReadmissionStore::readmitOnce(qint64 formerStudentId, const Readmissi
         for (const DocumentRow& row : f.documents) {
             auto cell = [&row](int c) { return c < row.size() ? row[c] : QString(); };
             db::Columns d{{QStringLiteral("DOC_ID"), db::bigint(docIds.at(at++))},
-                          {QStringLiteral("CLST_ID"), floatColumnNumber(cell(0))},
+                          {QStringLiteral("CLST_ID"), formerDocs.figure(row, 0)},
                           {QStringLiteral("STUDENT_ID"), db::bigint(res.studentId)},
                           {QStringLiteral("DOC_OK"), cell(3).trimmed()},
                           {QStringLiteral("BOARD"), cell(4).trimmed()},
                           {QStringLiteral("SUBJECTS"), cell(5).trimmed()},
-                          {QStringLiteral("PASS_YR"), floatColumnNumber(cell(6))},
-                          {QStringLiteral("MARKS"), floatColumnNumber(cell(7))},
-                          {QStringLiteral("OUT_OF"), floatColumnNumber(cell(8))},
-                          {QStringLiteral("MARKS_PER"), floatColumnNumber(cell(9))}};
+                          {QStringLiteral("PASS_YR"), formerDocs.figure(row, 6)},
+                          {QStringLiteral("MARKS"), formerDocs.figure(row, 7)},
+                          {QStringLiteral("OUT_OF"), formerDocs.figure(row, 8)},
+                          {QStringLiteral("MARKS_PER"), formerDocs.figure(row, 9)}};
             db::appendStamp(d);
             db::insertRow(m_db, QStringLiteral("STUDENT_DOCS"), d);
         }

@@ -2,6 +2,7 @@
 
 #include "platform/db/BoundValue.h"
 #include "platform/db/DocumentLock.h"
+#include "platform/db/EditedFloat.h"
 #include "platform/db/KeyAllocator.h"
 #include "platform/db/MasterHold.h"
 #include "platform/db/NumberAllocator.h"
@@ -135,8 +136,7 @@ qint64 TransferCertificates::saveNew(qint64 semId, qint64 holder, const TcDetail
                        {QStringLiteral("SERIAL_NO"), tcId},
                        {QStringLiteral("SEM_ID"), semId},
                        {QStringLiteral("ALL_TRANSECTION"), holder}});
-        writeDetails(tcId, d);
-        markTransferred(semId, d);
+        markTransferred(semId, d, writeDetails(tcId, d));
         return tcId;
     });
 }
@@ -149,19 +149,33 @@ void TransferCertificates::saveCorrection(qint64 tcId, const TcDetails& d) {
             throw TcRefusal(
                 QStringLiteral("This certificate is no longer there; the correction was not saved."));
         holdStudentOf(m_db, tc.integer(QStringLiteral("SEM_ID")));
-        writeDetails(tcId, d);
-        markTransferred(tc.integer(QStringLiteral("SEM_ID")), d);
+        markTransferred(tc.integer(QStringLiteral("SEM_ID")), d, writeDetails(tcId, d));
     });
 }
 
-void TransferCertificates::writeDetails(qint64 tcId, const TcDetails& d) {
+QVariant TransferCertificates::writeDetails(qint64 tcId, const TcDetails& d) {
+    // The numbers as stored: each is written back while its box shows it
+    // (the certificate's number box shows its text), a NaN or an infinity
+    // another tool stored included.
+    QVariant storedNo, storedNoText, storedFailed;
+    {
+        SqlQuery q(m_db,
+                   QStringLiteral("SELECT TC_NO, TC_NO_TXT, FAILED_NO FROM STUDENT_TC WHERE TC_ID = :id"));
+        q.bind(QStringLiteral(":id"), tcId).exec();
+        if (q.next()) {
+            storedNo = q.value(0);
+            storedNoText = q.value(1);
+            storedFailed = q.value(2);
+        }
+    }
+    const QVariant tcNo = db::editedFloat(d.tcNumber.trimmed(), storedNoText, storedNo);
     db::Columns c{{QStringLiteral("TC_REQUEST_DATE"), db::dateOrNull(d.requestDate)},
                   {QStringLiteral("TC_DATE"), db::dateOrNull(d.issueDate)},
                   {QStringLiteral("BOOK_NO"), d.bookNo.trimmed()},
-                  {QStringLiteral("TC_NO"), floatColumnNumber(d.tcNumber)},
+                  {QStringLiteral("TC_NO"), tcNo},
                   {QStringLiteral("TC_NO_TXT"), d.tcNumber.trimmed()},
                   {QStringLiteral("IF_FAILED"), d.lastClassResult},
-                  {QStringLiteral("FAILED_NO"), floatColumnNumber(d.failedTimes)},
+                  {QStringLiteral("FAILED_NO"), db::editedFloat(d.failedTimes, storedFailed)},
                   {QStringLiteral("SUBJECTS"), d.subjects.trimmed()},
                   {QStringLiteral("IF_QUALIFIED"), d.qualified.trimmed()},
                   {QStringLiteral("FOR_CLASS"), d.forClass.trimmed()},
@@ -179,10 +193,11 @@ void TransferCertificates::writeDetails(qint64 tcId, const TcDetails& d) {
     db::appendStamp(c);
     if (db::updateRow(m_db, QStringLiteral("STUDENT_TC"), QStringLiteral("TC_ID"), tcId, c) != 1)
         throw TcRefusal(QStringLiteral("This certificate is no longer there; it was not saved."));
+    return tcNo;
 }
 
-void TransferCertificates::markTransferred(qint64 semId, const TcDetails& d) {
-    const double number = floatColumnNumber(d.tcNumber);
+void TransferCertificates::markTransferred(qint64 semId, const TcDetails& d, const QVariant& tcNo) {
+    const double number = tcNo.toDouble();
     const QVariant studentId = SqlQuery::scalar(
         m_db, QStringLiteral("SELECT STUDENT_ID FROM STUDENT_SEM_DETAILS WHERE SEM_ID = :sem"),
         {{QStringLiteral(":sem"), semId}});

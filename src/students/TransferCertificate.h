@@ -75,8 +75,9 @@ public:
     void saveCorrection(qint64 tcId, const TcDetails& d);
 
 private:
-    void writeDetails(qint64 tcId, const TcDetails& d);
-    void markTransferred(qint64 semId, const TcDetails& d);
+    // Writes the details; returns the certificate number stored.
+    QVariant writeDetails(qint64 tcId, const TcDetails& d);
+    void markTransferred(qint64 semId, const TcDetails& d, const QVariant& tcNo);
     db::Db& m_db;
 };
 

@@ -2,6 +2,7 @@
 #include "fees/collection/StudentFinder.h"
 #include "fixtures/Concurrency.h"
 #include "fixtures/Integrity.h"
+#include "fixtures/NonNumbers.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/MessageService.h"
 #include "platform/db/SqlQuery.h"
@@ -51,6 +52,8 @@ private slots:
     void failureAtStudentRowRollsEverythingBack();
     void secondCertificateOfAnIssuedEnrolmentIsRefused();
     void correctionRewritesOnlyTheLoadedCertificate();
+    void correctionKeepsStoredNonNumbers_data();
+    void correctionKeepsStoredNonNumbers();
     void pickStaysTheScreensOwn();
     void checksStopTheSaveBeforeAnythingIsWritten_data();
     void checksStopTheSaveBeforeAnythingIsWritten();
@@ -132,6 +135,34 @@ void TestTransferCertificate::secondCertificateOfAnIssuedEnrolmentIsRefused() {
     // Once its status is changed back elsewhere, it may be given another.
     run("UPDATE STUDENT_SEM_DETAILS SET STUDENT_STATUS = 'FRESH' WHERE SEM_ID = :s", {{":s", a.semId}});
     QCOMPARE(TransferCertificates().saveNew(a.semId, a.holder, sampleDetails("2")), 2);
+}
+
+// The certificate's numbers stored by another tool as a NaN or an infinity:
+// a correction loaded and saved untouched writes them back as they were (the
+// student's TC_NUMBER follows the certificate's); typed numbers are read as typed.
+void TestTransferCertificate::correctionKeepsStoredNonNumbers_data() {
+    test::addStoredNonNumberRows();
+}
+
+void TestTransferCertificate::correctionKeepsStoredNonNumbers() {
+    QFETCH(double, stored);
+    const SaveResult a = admit("anil");
+    TransferCertificates tcs;
+    const qint64 id = tcs.saveNew(a.semId, a.holder, sampleDetails("0012"));
+    run("UPDATE STUDENT_TC SET TC_NO = :v, FAILED_NO = :v", {{":v", stored}});
+    auto same = [stored](const QVariant& v) { return test::sameStored(v.toDouble(), stored); };
+    const auto c = tcs.certificate(id);
+    QVERIFY(c);
+    tcs.saveCorrection(id, c->details);
+    for (const char* column : {"TC_NO", "FAILED_NO"})
+        QVERIFY2(same(value(QStringLiteral("SELECT %1 FROM STUDENT_TC").arg(QLatin1String(column)))), column);
+    QVERIFY(same(value("SELECT TC_NUMBER FROM STUDENT_MASTER WHERE STUDENT_ID = :s", {{":s", a.studentId}})));
+    TcDetails typed = c->details;
+    typed.tcNumber = QStringLiteral("0013");
+    typed.failedTimes = QStringLiteral("2");
+    tcs.saveCorrection(id, typed);
+    QCOMPARE(value("SELECT TC_NO FROM STUDENT_TC").toDouble(), 13.0);
+    QCOMPARE(value("SELECT FAILED_NO FROM STUDENT_TC").toDouble(), 2.0);
 }
 
 void TestTransferCertificate::correctionRewritesOnlyTheLoadedCertificate() {

@@ -30,7 +30,7 @@ const TypedRead kTypedReads[] = {
     // A master field kept as a floating-point number: the exam and paper codes.
     {"src/platform/ui/MasterScreen.cpp", "return floatColumnNumber(text);",
      "EXAM_MASTER.EXAM_CODE PAPER_MASTER.PAPER_CODE_NUM"},
-    {"src/library/StudentMembershipScreen.cpp", "m.number = ui::floatColumnNumber(m_number->text());",
+    {"src/library/StudentMembershipScreen.cpp", ": ui::floatColumnNumber(m_number->text());",
      "STUDENT_LIB_REG.LIB_REG_NO"},
     {"src/library/MembershipWriter.cpp", "floatColumnNumber(number) == 0", "STUDENT_LIB_REG.LIB_REG_NO"},
     {"src/library/StaffMembership.cpp", "ui::floatColumnNumber(r.number);", "EMPLOYEE_LIB_REG.LIB_REG_NO"},
@@ -38,15 +38,16 @@ const TypedRead kTypedReads[] = {
      "EMPLOYEE_LIB_REG.LIB_REG_NO"},
     {"src/library/frmStudentBookIssue.cpp", "ui::floatColumnNumber(t) >= 1",
      "STUDENT_BOOK_ISSUE.DAYS_ISSUE EMPLOYEE_BOOK_ISSUE.DAYS_ISSUE"},
-    {"src/library/frmStudentBookIssue.cpp", "loan.days = ui::floatColumnNumber(m_days->text());",
+    {"src/library/frmStudentBookIssue.cpp", ": ui::floatColumnNumber(m_days->text());",
      "STUDENT_BOOK_ISSUE.DAYS_ISSUE EMPLOYEE_BOOK_ISSUE.DAYS_ISSUE"},
+    {"src/students/DocumentChecklist.cpp", "return QVariant(floatColumnNumber(text(cell)));",
+     "STUDENT_DOCS.CLST_ID STUDENT_DOCS.PASS_YR STUDENT_DOCS.MARKS STUDENT_DOCS.OUT_OF "
+     "STUDENT_DOCS.MARKS_PER"},
     // The return reads the loan's days as shown, for the days late.
     {"src/library/frmStudentBookReturn.cpp", "ui::floatColumnNumber(m_days->text())",
      "STUDENT_BOOK_ISSUE.OTHER_FINE EMPLOYEE_BOOK_ISSUE.OTHER_FINE"},
     {"src/requisitions/Requisitions.cpp", "floatColumnNumber(r.formNo)",
      "STUDENT_REQUISITION.REQUISITION_NO STAFF_REQUISITION.REQUISITION_NO"},
-    {"src/students/TransferCertificate.cpp", "floatColumnNumber(d.tcNumber)", "STUDENT_TC.TC_NO"},
-    {"src/students/TransferCertificate.cpp", "floatColumnNumber(d.failedTimes)", "STUDENT_TC.FAILED_NO"},
     {"src/students/frmStudentTC.cpp", "floatColumnNumber(text(\"txtTCNumber\")) > 0", "STUDENT_TC.TC_NO"},
     {"src/students/AdmissionStore.cpp", "floatColumnNumber(f.instalments)",
      "STUDENT_MASTER.TOTAL_INSTALLMENTS STUDENT_FEE_CHART.INSTALLMENT_NO"},
@@ -54,20 +55,8 @@ const TypedRead kTypedReads[] = {
      "STUDENT_MASTER.REG_NO_NUM STUDENT_SEM_DETAILS.REG_NO_NUM"},
     {"src/students/AdmissionStore.cpp", "floatColumnNumber(f.formNo)", "STUDENT_MASTER.FORM_NO"},
     {"src/students/AdmissionStore.cpp", "floatColumnNumber(f.tcNumber)", "STUDENT_MASTER.TC_NUMBER"},
-    {"src/students/AdmissionStore.cpp", "floatColumnNumber(cell(0))", "STUDENT_DOCS.CLST_ID"},
-    {"src/students/AdmissionStore.cpp", "floatColumnNumber(cell(6))", "STUDENT_DOCS.PASS_YR"},
-    {"src/students/AdmissionStore.cpp", "floatColumnNumber(cell(7))", "STUDENT_DOCS.MARKS"},
-    {"src/students/AdmissionStore.cpp", "floatColumnNumber(cell(8))", "STUDENT_DOCS.OUT_OF"},
-    {"src/students/AdmissionStore.cpp", "floatColumnNumber(cell(9))", "STUDENT_DOCS.MARKS_PER"},
     {"src/students/Readmission.cpp", "floatColumnNumber(rf.instalments)",
      "STUDENT_MASTER.TOTAL_INSTALLMENTS STUDENT_FEE_CHART.INSTALLMENT_NO"},
-    {"src/students/Readmission.cpp", "floatColumnNumber(f.formNo)", "STUDENT_MASTER.FORM_NO"},
-    {"src/students/Readmission.cpp", "floatColumnNumber(f.tcNumber)", "STUDENT_MASTER.TC_NUMBER"},
-    {"src/students/Readmission.cpp", "floatColumnNumber(cell(0))", "STUDENT_DOCS.CLST_ID"},
-    {"src/students/Readmission.cpp", "floatColumnNumber(cell(6))", "STUDENT_DOCS.PASS_YR"},
-    {"src/students/Readmission.cpp", "floatColumnNumber(cell(7))", "STUDENT_DOCS.MARKS"},
-    {"src/students/Readmission.cpp", "floatColumnNumber(cell(8))", "STUDENT_DOCS.OUT_OF"},
-    {"src/students/Readmission.cpp", "floatColumnNumber(cell(9))", "STUDENT_DOCS.MARKS_PER"},
     {"src/students/ProvisionalAdmission.cpp", "floatColumnNumber(f.instalments)",
      "STUDENT_MASTER.TOTAL_INSTALLMENTS STUDENT_FEE_CHART.INSTALLMENT_NO"},
     {"src/students/ProvisionalAdmission.cpp", "floatColumnNumber(row.value(0))", "STUDENT_DOCS.CLST_ID"},
@@ -92,6 +81,10 @@ struct OtherRead {
 };
 
 const OtherRead kOtherReads[] = {
+    {"src/library/StudentMembershipScreen.cpp", "m_storedNumber.toDouble()", "the stored LIB_REG_NO"},
+    {"src/library/frmStudentBookIssue.cpp", "m_storedDays.toDouble()", "the stored DAYS_ISSUE"},
+    {"src/students/TransferCertificate.cpp", "tcNo.toDouble()", "the TC_NO just stored"},
+    {"src/students/AdmissionStore.cpp", "masterReg.toDouble()", "the REG_NO_NUM being stored"},
     {"src/platform/core/TypedText.cpp", "leadingNumberText(text).toDouble()",
      "the digits the figure reader found: the reader the typed reads above call"},
     {"src/platform/core/TypedText.cpp", "shortestNumberText(value.toDouble())",
@@ -246,6 +239,8 @@ const struct {
     {"src/platform/core/TypedText.cpp", "const QString kNaN = QStringLiteral(\"NaN\");"},
     {"src/platform/core/TypedText.cpp", "const QString kInfinity = QStringLiteral(\"Infinity\");"},
     {"src/platform/core/TypedText.cpp", "const QString kMinusInfinity = QStringLiteral(\"-Infinity\");"},
+    // The stored forms a number box recognises to keep them when left untouched.
+    {"src/students/FieldRules.cpp", "for (double v : {std::nan(\"\"), HUGE_VAL, -HUGE_VAL})"},
 };
 
 // Every line of the sources (outside the database and report layers) that

@@ -1,4 +1,5 @@
 #include "fixtures/Concurrency.h"
+#include "fixtures/NonNumbers.h"
 #include "fixtures/TestDb.h"
 #include "platform/core/MessageService.h"
 #include "platform/core/Rights.h"
@@ -137,6 +138,36 @@ private slots:
         noStatus.status = QStringLiteral(" ");
         QCOMPARE(refused(noStatus), QStringLiteral("Requisition|Can't be blank..."));
         QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM STUDENT_REQUISITION")), 3);
+    }
+
+    // A number another tool stored as a NaN or an infinity: an untouched
+    // change writes it back as it was (its text still shown), a typed form
+    // number is read as typed.
+    void storedNonNumberKept_data() { test::addStoredNonNumberRows(); }
+    void storedNonNumberKept() {
+        QFETCH(double, stored);
+        test::TestDb t;
+        setUp();
+        RequisitionWriter w(RequisitionSubject::student());
+        const qint64 id = w.save(student(QStringLiteral("15/2010")));
+        const QVariantMap key{{QStringLiteral(":i"), id}};
+        SqlQuery::run(
+            QStringLiteral("UPDATE STUDENT_REQUISITION SET REQUISITION_NO = :v WHERE REQUISITION_ID = :i"),
+            {{QStringLiteral(":v"), stored}, {QStringLiteral(":i"), id}});
+        auto number = [&] {
+            return SqlQuery::scalar(
+                       QStringLiteral(
+                           "SELECT REQUISITION_NO FROM STUDENT_REQUISITION WHERE REQUISITION_ID = :i"),
+                       key)
+                .toDouble();
+        };
+        Requisition r = *w.load(id);
+        r.status = QStringLiteral("Approved");
+        w.save(r);
+        QVERIFY2(test::sameStored(number(), stored), qPrintable(QString::number(number())));
+        r.formNo = QStringLiteral("16/2010");
+        w.save(r);
+        QCOMPARE(number(), 16.0);
     }
 
     // A change keeps the key and subject and rewrites the rest; a load is

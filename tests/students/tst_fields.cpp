@@ -15,6 +15,27 @@ using namespace telvo;
 using namespace telvo::students;
 using namespace telvo::test::students;
 
+namespace {
+// The admission screen of a fresh school, shown and adding.
+struct AddingScreen {
+    test::TestDb db;
+    ScriptedMessagesGuard msg;
+    std::unique_ptr<frmStudentSchool> screen;
+
+    AddingScreen() {
+        seedSchool();
+        screen = std::make_unique<frmStudentSchool>();
+        screen->show();
+    }
+    bool shownAdding() {
+        if (!QTest::qWaitForWindowExposed(screen.get()))
+            return false;
+        screen->OnAdd();
+        return true;
+    }
+};
+} // namespace
+
 class TestFields : public QObject {
     Q_OBJECT
 
@@ -24,6 +45,7 @@ private slots:
     void gridTypingAndMarking();
     void typedFieldsFollowTheirRules_data();
     void typedFieldsFollowTheirRules();
+    void numberBoxesLeftUntouchedKeepAStoredNonNumber();
     void leavingAnEmptyListKeepsTheFocus();
 };
 
@@ -141,13 +163,9 @@ void TestFields::typedFieldsFollowTheirRules() {
     QFETCH(QString, field);
     QFETCH(QString, typed);
     QFETCH(QString, left);
-    test::TestDb t;
-    seedSchool();
-    ScriptedMessagesGuard msg;
-    frmStudentSchool s;
-    s.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&s));
-    s.OnAdd();
+    AddingScreen a;
+    QVERIFY(a.shownAdding());
+    frmStudentSchool& s = *a.screen;
     auto* e = s.findChild<QLineEdit*>(field);
     s.findChild<QTabWidget*>(QStringLiteral("SSTab1"))->setCurrentWidget(e->parentWidget());
     e->setFocus();
@@ -159,6 +177,31 @@ void TestFields::typedFieldsFollowTheirRules() {
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(e, &out);
     QCOMPARE(e->text(), left);
+}
+
+// Every number box of the screen (each with its once-left rule) showing a
+// stored NaN or infinity as a load shows it, left without a key, keeps it,
+// so the save writes the stored value back.
+void TestFields::numberBoxesLeftUntouchedKeepAStoredNonNumber() {
+    AddingScreen a;
+    QVERIFY(a.shownAdding());
+    frmStudentSchool& s = *a.screen;
+    int boxes = 0;
+    for (QLineEdit* e : s.findChildren<QLineEdit*>()) {
+        if (!e->property("numberFieldPlaces").isValid())
+            continue;
+        ++boxes;
+        for (const QString& shown :
+             {QStringLiteral("Infinity"), QStringLiteral("-Infinity"), QStringLiteral("NaN")}) {
+            e->setText(shown);
+            QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(e, &out);
+            QVERIFY2(e->text() == shown,
+                     qPrintable(e->objectName() + QStringLiteral(" left shows ") + e->text()));
+        }
+        e->clear();
+    }
+    QVERIFY(boxes > 0);
 }
 
 void TestFields::leavingAnEmptyListKeepsTheFocus() {

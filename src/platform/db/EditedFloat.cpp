@@ -14,4 +14,15 @@ double editedFloatColumn(Db& db, const QString& table, const QString& keyColumn,
     return showsStoredNumber(typed, stored) ? stored.toDouble() : floatColumnNumber(typed);
 }
 
+QVariant editedFloat(const QString& typed, const QVariant& shown, const QVariant& stored) {
+    const bool untouched = showsStoredNumber(typed, shown) || (shown.isNull() && typed.trimmed().isEmpty());
+    if (!untouched)
+        return QVariant(floatColumnNumber(typed));
+    return stored.isNull() ? QVariant(QMetaType(QMetaType::Double)) : QVariant(stored.toDouble());
+}
+
+QVariant editedFloatKeptWhenEmpty(const QString& typed, const QVariant& shown, const QVariant& stored) {
+    return typed.trimmed().isEmpty() ? editedFloat(typed, stored) : editedFloat(typed, shown, stored);
+}
+
 } // namespace telvo::db
