@@ -283,6 +283,11 @@ private:
     // its start, and whether the window before it showed it working.
     QElapsedTimer m_sinceWindow;
     qint64 m_windowWorkNs = 0, m_windowCpuNs = 0;
+    // The program's own wait for a processor at the window's start.
+    qint64 m_windowOwnWaitNs = 0;
+    // A window was passed over because the program itself waited for a
+    // processor: the machine is busy, whatever the decoder showed.
+    bool m_ownWaitSeen = false;
     bool m_working = false;
     bool m_windowClosed = false; // a whole window of the request has been looked at
     bool m_busy = false;         // ended at the wall time while still working
@@ -303,13 +308,14 @@ private:
         // The first window begins at the first look: a picture answered
         // within a look costs no reading of the scheduler's counts.
         m_sinceWindow.invalidate();
-        m_working = m_windowClosed = false;
+        m_working = m_windowClosed = m_ownWaitSeen = false;
         progressed();
     }
     void beginWindow() {
         const proc::Scheduled now = proc::scheduled(m_pid);
         m_windowCpuNs = now.cpuNs;
         m_windowWorkNs = now.cpuNs + now.waitNs;
+        m_windowOwnWaitNs = proc::ownThreadWaitNs();
         m_sinceWindow.start();
     }
     // Closes the window under way once it is whole: whether the decoder
@@ -322,6 +328,14 @@ private:
         const qint64 wallMs = m_sinceWindow.elapsed();
         if (wallMs < kWorkWindowMs)
             return;
+        // A window over which the program itself mostly waited for a
+        // processor tells nothing: the decoder may have waited on the
+        // program's next bytes. It is looked at again over the next one.
+        if ((proc::ownThreadWaitNs() - m_windowOwnWaitNs) * 2 >= wallMs * 1'000'000) {
+            m_ownWaitSeen = true;
+            beginWindow();
+            return;
+        }
         const proc::Scheduled now = proc::scheduled(m_pid);
         const qint64 workNs = now.cpuNs + now.waitNs - m_windowWorkNs;
         m_working = now.cpuNs > m_windowCpuNs && workNs * 2 >= wallMs * 1'000'000;
@@ -397,7 +411,9 @@ private:
         if (m_pid > 0 && (m_working || !m_windowClosed) && elapsed < m_askLimitMs * kBusyWallFactor)
             return false;
         m_overdue = true;
-        m_busy = m_pid > 0 && m_working;
+        // Ended at the longest wait without a window that showed it idle
+        // (none whole yet, or the program itself starved): the machine is busy.
+        m_busy = m_pid > 0 && (m_working || m_ownWaitSeen || !m_windowClosed);
         return true;
     }
 

@@ -134,6 +134,17 @@ inline Scheduled scheduled(pid_t pid) {
     return out;
 }
 
+// The time the calling thread has waited on a run queue for a processor, in
+// nanoseconds (/proc/thread-self/schedstat); 0 when it cannot be read.
+inline qint64 ownThreadWaitNs() {
+    char buf[128];
+    if (readSmall("/proc/thread-self/schedstat", buf, sizeof buf) <= 0)
+        return 0;
+    char* end = nullptr;
+    std::strtoll(buf, &end, 10);
+    return std::strtoll(end, nullptr, 10);
+}
+
 // A "Key:   123 kB" figure of /proc/<pid>/status ("self" for this process),
 // in KB; -1 when it cannot be read.
 inline qint64 statusKb(const char* pid, const char* key) {
