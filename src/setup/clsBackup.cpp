@@ -495,8 +495,12 @@ void clsBackup::loadInOneTransaction(db::Db& target, bool replacing) {
             } catch (const db::DbError& e) {
                 // The session gone after the restore had sent nothing for
                 // the stall limit, the server still there: the server ended it.
-                if (sqlite || !e.isLostConnection() || target.msSinceLastAnswer() < m_stallMs ||
-                    !serverReachable(m_conn))
+                // Standing still is told by the time since the last answer,
+                // or by the last answer read that long after it was asked (a
+                // restore stopped while its answer stood ready).
+                const bool stoodStill =
+                    target.msSinceLastAnswer() >= m_stallMs || target.lastRoundTripMs() >= m_stallMs;
+                if (sqlite || !e.isLostConnection() || !stoodStill || !serverReachable(m_conn))
                     throw;
                 throw db::DbError(
                     db::kGenericDbError,

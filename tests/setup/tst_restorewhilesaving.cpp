@@ -36,6 +36,8 @@
 #include <cstdio>
 #include <memory>
 #include <poll.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace telvo;
@@ -44,6 +46,8 @@ using db::SqlQuery;
 namespace {
 
 const char* const kWorkstationArgument = "--workstation";
+// How long after every row is in a restore "stop-at-end" stops itself.
+constexpr int kStopAfterMs = 40;
 
 bool postgres() {
     return test::TestDb::usePostgres();
@@ -84,7 +88,7 @@ qint64 now() {
 // "OPENED", and saves as "save" does once a line comes on its input;
 // "report ms": reads a table in a transaction of its own (as a report's
 // queries run), says "HOLDING", and keeps it open that long;
-// "restore <file> [stop [long]]": restores the backup <file> over the database and
+// "restore <file> [stop [long] | stop-at-end]": restores the backup <file> over the database and
 // says "DONE" or "FAILED <the message>"; with "stop" it stops itself
 // (SIGSTOP) once it holds the database: on PostgreSQL as the first table's
 // rows go in, on SQLite as it copies into the database ("STOPPING" first);
@@ -101,7 +105,10 @@ int workstation(int argc, char** argv) {
         r.setConnection(test::databaseOfTheTestBackend(name));
         r.setDatabaseName(name);
         r.setFileName(extra);
-        bool stopped = argc <= 6 || qstrcmp(argv[6], "stop") != 0;
+        // "stop-at-end": stopped once every row is in, before the work is
+        // brought to today's schema (PostgreSQL).
+        const bool atEnd = argc > 6 && qstrcmp(argv[6], "stop-at-end") == 0;
+        bool stopped = argc <= 6 || (qstrcmp(argv[6], "stop") != 0 && !atEnd);
         // "long": the server does not end the stopped restore within the test.
         if (argc > 7 && qstrcmp(argv[7], "long") == 0)
             r.setStallLimit(600000);
@@ -112,9 +119,25 @@ int workstation(int argc, char** argv) {
             say(QStringLiteral("STOPPING"));
             std::raise(SIGSTOP);
         };
-        QObject::connect(&r, &setup::clsBackup::percentComplete, [&](const QString& message, int) {
-            if (postgres() && !message.isEmpty())
-                stop();
+        QObject::connect(&r, &setup::clsBackup::percentComplete, [&](const QString& message, int percent) {
+            if (!postgres() || stopped)
+                return;
+            if (!atEnd) {
+                if (!message.isEmpty())
+                    stop();
+                return;
+            }
+            if (percent != 100)
+                return;
+            // A moment later, from a thread of its own: the restore is
+            // then in the middle of a statement of the schema's update,
+            // waiting for the server's answer.
+            stopped = true;
+            say(QStringLiteral("STOPPING"));
+            std::thread([] {
+                QThread::msleep(kStopAfterMs);
+                ::kill(::getpid(), SIGSTOP);
+            }).detach();
         });
         QObject::connect(&r, &setup::clsBackup::copyingIn, stop);
         say(r.restore() ? QStringLiteral("DONE") : QStringLiteral("FAILED ") + r.lastError());
@@ -313,6 +336,15 @@ bool stoppedItself(pid_t pid) {
     while (test::processState(pid) != 'T' && waiting.elapsed() < 30000)
         QThread::msleep(5);
     return test::processState(pid) == 'T';
+}
+
+// What a restore the server ended for standing still says.
+QString endedByTheServer(const QString& file) {
+    return QStringLiteral("FAILED ") +
+           setup::restoreRefusal(file, QStringLiteral("the database server ended the restore's session "
+                                                      "while it held the database (it ends a restore that "
+                                                      "stands still for more than 10 seconds, so the other "
+                                                      "workstations can go on saving)"));
 }
 
 QString centerName() {
@@ -530,6 +562,33 @@ private slots:
         restorer.process.waitForFinished();
     }
 
+    // A restore that stands still past the stall limit once every row is
+    // in, as its work is brought to today's schema: the server ends its
+    // session, and the restore says so, not that the server cannot be
+    // reached; nothing is restored.
+    void restoreEndedByTheServerAsItsWorkIsBroughtUpToDate() {
+        if (!postgres())
+            QSKIP("an embedded database has no session to end");
+        ScriptedMessagesGuard msgs;
+        test::BackedUpTestDb backedUp;
+        const auto& [t, dir, file, ready] = backedUp;
+        QVERIFY(ready && changedSince());
+        Workstation restorer(t.dataDir(), t, QStringLiteral("restore"),
+                             {file, QStringLiteral("stop-at-end")});
+        QVERIFY(
+            restorer.waitFor([](const QStringList& s) { return s.contains(QStringLiteral("STOPPING")); }));
+        const pid_t pid = pid_t(restorer.process.processId());
+        QVERIFY(stoppedItself(pid));
+        QThread::msleep(db::kRestoreStallMs + 3000);
+        ::kill(pid, SIGCONT);
+        QVERIFY(restorer.waitFor([](const QStringList& s) {
+            return !s.filter(QRegularExpression(QStringLiteral("^(DONE|FAILED)"))).isEmpty();
+        }));
+        QCOMPARE(restorer.said.filter(QRegularExpression(QStringLiteral("^(DONE|FAILED)"))).first(),
+                 endedByTheServer(file));
+        QCOMPARE(centerName(), QStringLiteral("CHANGED SINCE"));
+    }
+
     // A restoring process stopped while it holds the database (as by a
     // debugger, or a machine that hangs): the saves meanwhile wait no longer
     // than their own lock wait and are refused in words saying a restore is
@@ -603,13 +662,7 @@ private slots:
             QVERIFY2(firstSavedMeanwhile - stoppedAt <= db::kRestoreStallMs + db::kLockWaitMs + 2000,
                      qPrintable(QStringLiteral("saves went on %1 ms after the stop")
                                     .arg(firstSavedMeanwhile - stoppedAt)));
-            QCOMPARE(result,
-                     QStringLiteral("FAILED ") +
-                         setup::restoreRefusal(
-                             file, QStringLiteral("the database server ended the restore's session "
-                                                  "while it held the database (it ends a restore that "
-                                                  "stands still for more than 10 seconds, so the other "
-                                                  "workstations can go on saving)")));
+            QCOMPARE(result, endedByTheServer(file));
             QCOMPARE(centerName(), QStringLiteral("CHANGED SINCE"));
         } else {
             QCOMPARE(result, QStringLiteral("DONE"));

@@ -334,6 +334,7 @@ void Db::exec(const QString& sql) {
         if (m_depth > 0 && !endsTransaction(sql))
             applyLockWaitLeft();
         // Straight on the session (BEGIN, COMMIT, schema): one round trip.
+        noteAsked();
         PGresult* r = PQexec(m_pg, sql.toUtf8().constData());
         if (!r)
             failPostgresConnection(m_pg, sql);

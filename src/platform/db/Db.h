@@ -186,7 +186,16 @@ public:
     // while its client sent nothing (a restore's stall limit) is told apart
     // by it from one ended at once.
     qint64 msSinceLastAnswer() const { return m_lastAnswer.isValid() ? m_lastAnswer.elapsed() : -1; }
-    void noteAnswer() { m_lastAnswer.start(); }
+    // How long the last answered statement took from its asking to its answer
+    // being read (ms): a client stopped while its answer stood ready, and so
+    // idle to the server, reads it late.
+    qint64 lastRoundTripMs() const { return m_lastRoundTripMs; }
+    void noteAsked() { m_asked.start(); }
+    void noteAnswer() {
+        m_lastRoundTripMs = m_asked.isValid() ? m_asked.elapsed() : 0;
+        m_asked.invalidate();
+        m_lastAnswer.start();
+    }
 
     // What the connection knows of the restores of its database (RestoreMark.h).
     RestoreMarkSeen& restoreMarkSeen() { return m_restoreMarkSeen; }
@@ -226,7 +235,8 @@ private:
     std::vector<LoggedStatement>* m_log = nullptr;
     RestoreMarkSeen m_restoreMarkSeen;
     bool m_restoring = false;
-    QElapsedTimer m_lastAnswer;
+    QElapsedTimer m_lastAnswer, m_asked;
+    qint64 m_lastRoundTripMs = 0;
     void transactionEnded() { m_heldSeries.clear(); }
     // Empties the cache; `onServer`: the session lets go of them too (not
     // when it is about to end).

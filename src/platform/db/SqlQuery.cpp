@@ -414,6 +414,7 @@ void SqlQuery::execPg() {
         QElapsedTimer timer;
         if (waits)
             timer.start();
+        m_db.noteAsked();
         PGresult* r =
             PQexecPrepared(conn, m_pg->name.constData(), n, values.data(), lengths.data(), formats.data(), 0);
         if (waits)
