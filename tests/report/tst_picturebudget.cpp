@@ -104,8 +104,10 @@ private slots:
                     cpuMs, measured);
         QVERIFY2(missing.size() >= 10, qPrintable(QString::number(missing.size())));
         QCOMPARE(missing.back().whose, QStringLiteral("STUDENT %1").arg(kStudents));
-        // What the budget saw is what the decoders spent, their starts aside.
-        QVERIFY2(measured > cpuMs - 500, qPrintable(QString::number(measured)));
+        // What the budget saw is what the decoders spent, their starts aside:
+        // each picture cut ends its decoder, and the next starts another (a
+        // checked build's start costs tens of milliseconds).
+        QVERIFY2(measured > cpuMs - 500 - qint64(missing.size()) * 60, qPrintable(QString::number(measured)));
         QVERIFY2(cpuMs < PictureBatch::kFailureBudgetMs + 3 * kCostMs +
                              qint64(missing.size()) * (justified + 150),
                  qPrintable(QString::number(cpuMs)));
