@@ -67,9 +67,15 @@ private slots:
     // justifies and named by its row. What they cost in all stays within
     // the budget, the pictures under way on each thread when it was spent,
     // and the cut ones' bounds.
+    void mispricedPhotosCountInAPrint_data() {
+        QTest::addColumn<int>("students");
+        QTest::newRow("30 photographs") << 30;
+        QTest::newRow("80 photographs") << 80;
+    }
     void mispricedPhotosCountInAPrint() {
         constexpr qint64 kCostMs = 900;
-        constexpr int kStudents = 30;
+        QFETCH(int, students);
+        const int kStudents = students;
         qputenv(standin::kCostVariable, QByteArray::number(kCostMs));
         qputenv(standin::kPlayVariable, "costs");
         pictures::endDecoderProcess();
@@ -110,6 +116,10 @@ private slots:
         QVERIFY2(measured > cpuMs - 500 - qint64(missing.size()) * 60, qPrintable(QString::number(measured)));
         QVERIFY2(cpuMs < PictureBatch::kFailureBudgetMs + 3 * kCostMs +
                              qint64(missing.size()) * (justified + 150),
+                 qPrintable(QString::number(cpuMs)));
+        // Whatever their number: the budget, its margin, the pictures under
+        // way on each thread as it was spent and one cut each past it.
+        QVERIFY2(cpuMs < PictureBatch::kFailureBudgetMs + PictureBatch::kFailureMarginMs + 3 * kCostMs + 2000,
                  qPrintable(QString::number(cpuMs)));
     }
 

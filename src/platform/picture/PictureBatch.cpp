@@ -112,6 +112,14 @@ qint64 PictureBatch::cpuBoundFor(const QByteArray& digest, qint64 plannedMs) con
     return justifiedCpuMs(plannedMs);
 }
 
+bool PictureBatch::mayDecode(const QByteArray& digest) const {
+    std::lock_guard lock(m_ledger->lock);
+    if (m_ledger->failedMs + m_ledger->dearMs < kFailureBudgetMs + kFailureMarginMs)
+        return true;
+    const auto it = m_ledger->known.constFind(digest);
+    return it != m_ledger->known.cend() && it->state == Known::State::Decoded && it->small;
+}
+
 void PictureBatch::release(const QByteArray& digest) {
     {
         std::lock_guard lock(m_ledger->lock);

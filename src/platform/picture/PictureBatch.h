@@ -34,6 +34,8 @@ namespace telvo {
 //   mispriced one is cut early. A picture of any format is judged so, by one
 //   planner (pictures::planFor); what the chooser takes is never costly
 //   enough to fail at the decoder's bound (kTakenCostMs).
+//   Past the budget and kFailureMarginMs more, such pictures are refused
+//   unseen too, named by their rows.
 // - The same bytes are decoded once in a batch: they are known by a digest;
 //   bytes that failed once fail again at once, and a second asker of bytes
 //   being decoded on another thread waits for that decoding's outcome.
@@ -45,6 +47,12 @@ namespace telvo {
 class PictureBatch {
 public:
     static constexpr qint64 kFailureBudgetMs = 10'000;
+    // Past the budget, what the pictures cut at their justified bound cost
+    // counts on; once it has spent this much more, a picture not yet known
+    // to cost what its plan says is refused unseen, so that what failures
+    // cost a print stays within the budget and this margin, whatever their
+    // number.
+    static constexpr qint64 kFailureMarginMs = 2'000;
     // The decoder's own bound of one picture's processor time.
     static constexpr qint64 kDecoderBoundMs = 2000;
     // What a plan of `plannedMs` justifies: a small multiple of it, with a
@@ -126,6 +134,10 @@ public:
     // take: 0, the decoder's own bound, while the budget lasts or once the
     // bytes are known to cost what their plan says; else justifiedCpuMs.
     qint64 cpuBoundFor(const QByteArray& digest, qint64 plannedMs) const;
+    // Whether bytes of `digest` may be decoded at all: not once the budget
+    // and its margin are spent, unless they are known to cost what their
+    // plan says.
+    bool mayDecode(const QByteArray& digest) const;
     // decodePicture's side, after: the outcome of one picture, the decoder's
     // processor time it took, as measured, and its plan's cost; `costly`:
     // its headers show it so. `digest`, when given, settles its claim.

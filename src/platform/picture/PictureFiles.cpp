@@ -98,7 +98,8 @@ DecodedPicture decodedHere(const QByteArray& bytes, const QSize& box, const Pict
     spent->costly = plan.costly;
     if (judged.outcome != PictureOutcome::None && judged.outcome != PictureOutcome::Decoded)
         return {QImage(), judged.outcome};
-    if (!plan.decodable() || (plan.costly && batch && batch->budgetSpent()))
+    if (!plan.decodable() || (plan.costly && batch && batch->budgetSpent()) ||
+        (batch && !batch->mayDecode(digest)))
         return {QImage(), PictureOutcome::Damaged};
     QImage image = pictures::decodeApart(bytes, box, batch ? batch->cpuBoundFor(digest, plan.costMs) : 0);
     const pictures::AskOutcome asked = pictures::takeLastAsk();
