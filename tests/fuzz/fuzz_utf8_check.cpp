@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (ok) {
         const QByteArray bytes =
             QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
-        if (QString::fromUtf8(bytes).toUtf8() != bytes)
+        if (telvo::db::textFromUtf8(bytes.constData(), bytes.size()).toUtf8() != bytes)
             __builtin_trap();
     }
     return 0;

@@ -24,13 +24,14 @@ private slots:
         QTest::newRow("the last code point") << QByteArray("\xf4\x8f\xbf\xbf") << true;
         QTest::newRow("the last before the surrogates") << QByteArray("\xed\x9f\xbf") << true;
         QTest::newRow("a lead byte at the end") << QByteArray("a\xc3") << false;
+        QTest::newRow("a leading U+FEFF kept") << QByteArray("\xef\xbb\xbf" "A") << true;
     }
     void storedTextBytesAreChecked() {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, valid);
         QCOMPARE(db::isUtf8(reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size())),
                  valid);
-        QCOMPARE(QString::fromUtf8(bytes).toUtf8() == bytes, valid);
+        QCOMPARE(db::textFromUtf8(bytes.constData(), bytes.size()).toUtf8() == bytes, valid);
     }
     void moneyParse_data() {
         QTest::addColumn<QString>("text");

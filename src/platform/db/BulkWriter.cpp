@@ -1,4 +1,5 @@
 #include "platform/db/BulkWriter.h"
+#include "platform/db/Utf8Check.h"
 
 #include "platform/db/DbError.h"
 #include "platform/db/PgDirect.h"
@@ -434,7 +435,7 @@ qint64 BulkWriter::write(Rows& rows) {
         std::vector<QVariant> values;
         values.reserve(lists.size() + common.size());
         for (const Text& l : lists)
-            values.push_back(QString::fromUtf8(l.data(), qsizetype(l.size())));
+            values.push_back(textFromUtf8(l.data(), qsizetype(l.size())));
         values.insert(values.end(), common.begin(), common.end());
         return values;
     };

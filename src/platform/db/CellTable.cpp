@@ -1,4 +1,5 @@
 #include "platform/db/CellTable.h"
+#include "platform/db/Utf8Check.h"
 
 #include <bit>
 #include <cstring>
@@ -34,7 +35,7 @@ QString CellTable::text(size_t i) const {
     std::optional<QString>& made = p.made[t];
     if (!made) {
         const Text& bytes = p.texts[t];
-        made = QString::fromUtf8(p.utf8.data() + bytes.offset, bytes.size);
+        made = textFromUtf8(p.utf8.data() + bytes.offset, bytes.size);
     }
     return *made;
 }

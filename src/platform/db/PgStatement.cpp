@@ -1,4 +1,5 @@
 #include "platform/db/PgStatement.h"
+#include "platform/db/Utf8Check.h"
 
 #include "platform/core/Money.h"
 #include "platform/db/PgDirect.h"
@@ -250,7 +251,7 @@ QVariant postgresCell(const PGresult* r, int row, int column, QSql::NumericalPre
         return out;
     }
     default:
-        return QString::fromUtf8(v, len);
+        return textFromUtf8(v, len);
     }
 }
 

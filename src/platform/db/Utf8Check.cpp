@@ -1,5 +1,7 @@
 #include "platform/db/Utf8Check.h"
 
+#include <QStringDecoder>
+
 namespace telvo::db {
 
 bool isUtf8(const unsigned char* p, int n) {
@@ -36,6 +38,15 @@ bool isUtf8(const unsigned char* p, int n) {
         i += more + 1;
     }
     return true;
+}
+
+QString textFromUtf8(const char* p, qsizetype n) {
+    if (n >= 3 && static_cast<unsigned char>(p[0]) == 0xEF && static_cast<unsigned char>(p[1]) == 0xBB &&
+        static_cast<unsigned char>(p[2]) == 0xBF) {
+        QStringDecoder keepingAll(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+        return keepingAll(QByteArrayView(p, n));
+    }
+    return QString::fromUtf8(p, n);
 }
 
 } // namespace telvo::db
